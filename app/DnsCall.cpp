@@ -1,0 +1,51 @@
+#include "app/DnsCall.h"
+
+#include "app/DnsCallLayout.h"
+#include "dialogs/TevDLG.h"
+#include "tools/TEVTools.h"
+
+TfmDNScall* fmDNScall = nullptr;
+
+TfmDNScall::TfmDNScall(TComponent* AOwner) : TForm(AOwner) {
+  using namespace std::placeholders;
+  LoadLayout(DnsCallLayout,
+             THandlerTable{
+                 .Notify = {{"Button1Click", std::bind(&TfmDNScall::Button1Click, this, _1)},
+                            {"Button2Click", std::bind(&TfmDNScall::Button2Click, this, _1)}},
+                 .Key = {{"Edit1KeyUp", std::bind(&TfmDNScall::Edit1KeyUp, this, _1, _2, _3)},
+                         {"Edit2KeyUp", std::bind(&TfmDNScall::Edit2KeyUp, this, _1, _2, _3)},
+                         {"FormKeyUp", std::bind(&TfmDNScall::FormKeyUp, this, _1, _2, _3)}},
+             });
+  Button1 = static_cast<TButton*>(FindComponent("Button1"));
+  Button2 = static_cast<TButton*>(FindComponent("Button2"));
+  Edit1 = static_cast<TEdit*>(FindComponent("Edit1"));
+  Edit2 = static_cast<TEdit*>(FindComponent("Edit2"));
+}
+
+void TfmDNScall::Button1Click(TObject*) {
+  std::string name = Edit1->Text();
+  if (name.empty()) name = "Self";
+  Edit2->SetText(HostToAddress(name));
+}
+
+void TfmDNScall::Button2Click(TObject*) {
+  Edit1->SetText(AddressToHost(Edit2->Text()));
+}
+
+void TfmDNScall::Edit1KeyUp(TObject* Sender, Word& Key, TShiftState) {
+  if (Key == VK_RETURN) Button1Click(Sender);
+}
+
+void TfmDNScall::Edit2KeyUp(TObject* Sender, Word& Key, TShiftState) {
+  if (Key == VK_RETURN) Button2Click(Sender);
+}
+
+void TfmDNScall::FormKeyUp(TObject*, Word& Key, TShiftState) {
+  if (Key == VK_ESCAPE) Close();
+}
+
+void DnsCallStartup() {
+  KeepStandardCaptions = false;
+}
+
+void DnsCallShutdown() {}

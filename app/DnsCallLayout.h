@@ -1,0 +1,6 @@
+#pragma once
+
+#include "platform/Forms.h"
+
+// The lookup window as stored: every value of the window and its controls.
+extern const TFormLayout DnsCallLayout;

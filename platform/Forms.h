@@ -1,0 +1,150 @@
+// Windows (TForm), the application object and the screen. A form is built from
+// a declarative layout (TFormLayout), so the same table serves every backend;
+// handlers named in the layout are bound through the form's handler table.
+#pragma once
+
+#include "platform/Controls.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class TBorderStyle { bsSizeable, bsDialog };
+
+// Fixed frame metrics: the outer size of a window is its client size plus a
+// border on each side and a caption bar on top.
+struct TFrameMetrics {
+  int Border;
+  int CaptionHeight;
+};
+constexpr TFrameMetrics SizeableFrame{4, 19};
+constexpr TFrameMetrics DialogFrame{3, 19};
+
+enum class TControlKind { ckButton, ckEdit };
+
+struct TControlLayout {
+  TControlKind Kind;
+  const char* Name;
+  int Left, Top, Width, Height;
+  const char* Caption;
+  int TabOrder;
+  int Tag;
+  const char* OnClick;  // handler names, "" for none
+  const char* OnKeyUp;
+};
+
+struct TFormLayout {
+  const char* Name;
+  const char* Caption;
+  int Left, Top, Width, Height;  // outer bounds
+  TPosition Position;
+  TColor Color;
+  const char* FontName;
+  int FontHeight;  // negative: character height in pixels
+  bool KeyPreview;
+  const char* OnKeyUp;
+  std::span<const TControlLayout> Controls;
+};
+
+struct THandlerTable {
+  std::vector<std::pair<std::string_view, TNotifyEvent>> Notify;
+  std::vector<std::pair<std::string_view, TKeyEvent>> Key;
+};
+
+class TForm : public TControl {
+public:
+  explicit TForm(TComponent* AOwner);
+  ~TForm() override;
+
+  // Creates the layout's controls, owned by this form, and binds the named handlers.
+  void LoadLayout(const TFormLayout& Layout, const THandlerTable& Handlers);
+
+  TBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TBorderStyle Value);
+  TFrameMetrics Frame() const;
+  int ClientWidth() const;
+  int ClientHeight() const;
+  void SetClientSize(int AWidth, int AHeight);
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+
+  TPosition Position() const { return FPosition; }
+  void SetPosition(TPosition Value) { FPosition = Value; }
+  TColor Color() const { return FColor; }
+  void SetColor(TColor Value);
+  void SetFont(const std::string& Name, int Height);
+  std::string FontName() const;
+  bool KeyPreview() const { return FKeyPreview; }
+  void SetKeyPreview(bool Value) { FKeyPreview = Value; }
+
+  // The control that has the focus within this form, or nullptr.
+  TControl* ActiveControl() const;
+
+  void Show();
+  void Hide();
+  bool Visible() const;
+  // Asks the window to close: hides it; closing the main form ends the message loop.
+  void Close();
+
+  int ShowModal();
+  int ModalResult() const { return FModalResult; }
+  void SetModalResult(int Value);
+
+  std::vector<TControl*> TabOrderList() const;
+
+private:
+  void PlaceOnScreen();
+  TBorderStyle FBorderStyle = TBorderStyle::bsSizeable;
+  TPosition FPosition = TPosition::poDesigned;
+  TColor FColor = clBtnFace;
+  bool FKeyPreview = false;
+  int FModalResult = 0;
+  std::vector<TControl*> FControls;
+  friend class TControl;
+  friend struct TNativeControl;
+};
+
+class TApplication : public TComponent {
+public:
+  TApplication();
+  ~TApplication() override;
+
+  void Initialize();
+  template <class T>
+  void CreateForm(T*& Reference) {
+    Reference = new T(this);
+    if (!FMainForm) FMainForm = Reference;
+  }
+  TForm* MainForm() const { return FMainForm; }
+  // Shows the main form and runs the message loop until the main form closes.
+  void Run();
+  // Handles the messages that are waiting, then returns.
+  void ProcessMessages();
+  void Terminate();
+  // Frees the forms the application owns.
+  void DestroyForms();
+  std::string Title() const;
+
+private:
+  TForm* FMainForm = nullptr;
+  friend class TForm;
+};
+
+class TScreen {
+public:
+  TCursor Cursor() const { return FCursor; }
+  // Takes effect at once over every window of the program.
+  void SetCursor(TCursor Value);
+  int Width() const;
+  int Height() const;
+
+private:
+  TCursor FCursor = crDefault;
+};
+
+extern TApplication* Application;
+extern TScreen* Screen;
+
+// The platform's own start-up and shutdown: the first and the last of the modules.
+void PlatformStartup(int& argc, char** argv);
+void PlatformShutdown();

@@ -1,0 +1,68 @@
+#include "platform/qt/QtBackend.h"
+
+#include <QApplication>
+
+#include <cctype>
+#include <climits>
+#include <unistd.h>
+
+TApplication* Application = nullptr;
+TScreen* Screen = nullptr;
+
+namespace {
+QApplication* QtApplication = nullptr;
+}
+
+void PlatformStartup(int& argc, char** argv) {
+  QtApplication = new QApplication(argc, argv);
+  // Only the main form's closing ends the loop, never a hidden dialog.
+  QApplication::setQuitOnLastWindowClosed(false);
+  Application = new TApplication;
+  Screen = new TScreen;
+}
+
+void PlatformShutdown() {
+  delete Application;
+  Application = nullptr;
+  delete Screen;
+  Screen = nullptr;
+  delete QtApplication;
+  QtApplication = nullptr;
+}
+
+TApplication::TApplication() : TComponent(nullptr) {}
+
+TApplication::~TApplication() = default;
+
+void TApplication::Initialize() {}
+
+void TApplication::Run() {
+  if (!FMainForm) return;
+  FMainForm->Show();
+  QApplication::exec();
+}
+
+void TApplication::ProcessMessages() {
+  QApplication::processEvents();
+}
+
+void TApplication::Terminate() {
+  QCoreApplication::quit();
+}
+
+void TApplication::DestroyForms() {
+  DestroyComponents();
+  FMainForm = nullptr;
+}
+
+std::string TApplication::Title() const {
+  // The executable's file name up to its first ".", capitalised as it is, the rest lower case.
+  char path[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+  std::string name = length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
+  name = name.substr(name.find_last_of('/') + 1);
+  name = name.substr(0, name.find('.'));
+  for (std::size_t i = 1; i < name.size(); ++i)
+    name[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
+  return name;
+}

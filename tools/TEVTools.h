@@ -1,0 +1,12 @@
+// The makers' tool module: the resolver functions over the socket library, and
+// the module's start-up (socket start-up) and shutdown. The functions return
+// plain text and know nothing of any window.
+#pragma once
+
+#include "platform/WinSock.h"
+#include "tools/HostResolution.h"
+
+extern WSADATA WinSockData;
+
+void TEVToolsStartup();
+void TEVToolsShutdown();
