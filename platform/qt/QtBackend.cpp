@@ -50,8 +50,9 @@ TNativeControl* TNativeControl::Create(TControl* Control, TControl::TKind Kind) 
   QWidget* widget = nullptr;
   switch (Kind) {
     case TControl::TKind::Form: {
+      // Not in its own tab chain; a form without controls takes the focus when shown.
       widget = new TFormWidget(static_cast<TForm*>(Control));
-      widget->setFocusPolicy(Qt::StrongFocus);
+      widget->setFocusPolicy(Qt::NoFocus);
       break;
     }
     case TControl::TKind::Button: {

@@ -19,8 +19,9 @@ Qt::CursorShape QtShapeOf(TCursor Cursor) {
 // The lookup that follows blocks the loop, so the change must reach the X
 // server now rather than at the loop's next turn.
 void FlushWindowSystem() {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
   if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
-    xcb_flush(x11->connection());
+    if (xcb_connection_t* connection = x11->connection()) xcb_flush(connection);
 }
 
 }  // namespace

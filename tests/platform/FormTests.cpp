@@ -1,0 +1,211 @@
+// The platform's forms driven with real Qt key and mouse events.
+#include "platform/Forms.h"
+#include "platform/qt/QtBackend.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Tab order differs from the order of creation, so focus rules are seen to follow it.
+constexpr TControlLayout ProbeControls[] = {
+    {TControlKind::ckEdit, "Edit1", 132, 16, 100, 21, "", 2, 1, "", "EditKeyUp"},
+    {TControlKind::ckButton, "Button1", 8, 13, 116, 25, "One", 0, 0, "ButtonClick", ""},
+    {TControlKind::ckEdit, "Edit2", 132, 41, 100, 21, "", 3, 2, "", "EditKeyUp"},
+    {TControlKind::ckButton, "Button2", 8, 41, 115, 25, "Two", 1, 0, "ButtonClick", ""},
+};
+
+constexpr TFormLayout ProbeLayout{"fmProbe", "Probe", 192, 114, 253, 110, TPosition::poScreenCenter,
+                                  clBtnFace, "MS Sans Serif", -11, true, "FormKeyUp", ProbeControls};
+
+class Forms : public testing::Test {
+protected:
+  void SetUp() override {
+    Form = std::make_unique<TForm>(Application);
+    auto log = [this](const char* who) {
+      return [this, who](TObject* sender, Word& key, TShiftState shift) {
+        Log.push_back(std::string(who) + ":" + static_cast<TComponent*>(sender)->Name() + ":" +
+                      std::to_string(key) + (shift & ssShift ? "+shift" : ""));
+      };
+    };
+    Form->LoadLayout(ProbeLayout,
+                     THandlerTable{.Notify = {{"ButtonClick",
+                                               [this](TObject* sender) {
+                                                 Log.push_back("click:" + static_cast<TComponent*>(sender)->Name());
+                                               }}},
+                                   .Key = {{"FormKeyUp", log("form")}, {"EditKeyUp", log("edit")}}});
+    Form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window()));
+  }
+  void TearDown() override {
+    Form.reset();
+    Screen->SetCursor(crDefault);
+  }
+
+  QWidget* Window() { return NativeWidget(Form.get()); }
+  QWidget* Widget(const char* name) { return NativeWidget(static_cast<TControl*>(Form->FindComponent(name))); }
+  TControl* Control(const char* name) { return static_cast<TControl*>(Form->FindComponent(name)); }
+
+  static void SendRepeat(QWidget* target, Qt::Key key, const QString& text) {
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text, true);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text, true);
+    QApplication::sendEvent(target, &release);
+    QApplication::sendEvent(target, &press);
+  }
+
+  std::unique_ptr<TForm> Form;
+  std::vector<std::string> Log;
+};
+
+TEST_F(Forms, FocusStartsOnFirstControlInTabOrder) {
+  EXPECT_EQ(Form->ActiveControl(), Control("Button1"));
+}
+
+TEST_F(Forms, TabFollowsTheTabOrder) {
+  std::vector<std::string> visited;
+  for (int i = 0; i < 4; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    visited.push_back(Form->ActiveControl() ? Form->ActiveControl()->Name() : "none");
+  }
+  EXPECT_EQ(visited, (std::vector<std::string>{"Button2", "Edit1", "Edit2", "Button1"}));
+}
+
+TEST_F(Forms, KeyPreviewRunsFormHandlerFirstWithTheSameKey) {
+  struct TCase {
+    const char* Case;
+    Qt::Key Key;
+    Qt::KeyboardModifiers Modifiers;
+    std::vector<std::string> Expected;
+  };
+  const TCase cases[] = {
+      {"letter", Qt::Key_A, Qt::NoModifier, {"form:fmProbe:65", "edit:Edit1:65"}},
+      {"enter", Qt::Key_Return, Qt::NoModifier, {"form:fmProbe:13", "edit:Edit1:13"}},
+      {"keypad_enter", Qt::Key_Enter, Qt::NoModifier, {"form:fmProbe:13", "edit:Edit1:13"}},
+      {"shift_enter",
+       Qt::Key_Return,
+       Qt::ShiftModifier,
+       {"form:fmProbe:13+shift", "edit:Edit1:13+shift", "form:fmProbe:16", "edit:Edit1:16"}},
+      {"escape", Qt::Key_Escape, Qt::NoModifier, {"form:fmProbe:27", "edit:Edit1:27"}},
+      {"f1", Qt::Key_F1, Qt::NoModifier, {"form:fmProbe:112", "edit:Edit1:112"}},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    Control("Edit1")->SetFocus();
+    Log.clear();
+    QTest::keyClick(Widget("Edit1"), row.Key, row.Modifiers);
+    EXPECT_EQ(Log, row.Expected);
+  }
+}
+
+TEST_F(Forms, FormHandlerThatClearsTheKeyStopsIt) {
+  Form->OnKeyUp = [this](TObject*, Word& key, TShiftState) {
+    Log.push_back("form:" + std::to_string(key));
+    key = 0;
+  };
+  Control("Edit1")->SetFocus();
+  QTest::keyClick(Widget("Edit1"), Qt::Key_B);
+  EXPECT_EQ(Log, (std::vector<std::string>{"form:66"}));
+}
+
+TEST_F(Forms, FocusedButtonIsClickedWhenEnterGoesDown) {
+  Control("Button2")->SetFocus();
+  QTest::keyPress(Widget("Button2"), Qt::Key_Return);
+  EXPECT_EQ(Log, (std::vector<std::string>{"click:Button2"}));
+  QTest::keyRelease(Widget("Button2"), Qt::Key_Return);
+  // The release reaches the form only: buttons have no key-up handler.
+  EXPECT_EQ(Log, (std::vector<std::string>{"click:Button2", "form:fmProbe:13"}));
+}
+
+TEST_F(Forms, HeldKeyGivesOneKeyUpOnTheRelease) {
+  Control("Edit1")->SetFocus();
+  QTest::keyPress(Widget("Edit1"), Qt::Key_Return);
+  for (int i = 0; i < 3; ++i) SendRepeat(Widget("Edit1"), Qt::Key_Return, "\r");
+  EXPECT_TRUE(Log.empty());
+  QTest::keyRelease(Widget("Edit1"), Qt::Key_Return);
+  EXPECT_EQ(Log, (std::vector<std::string>{"form:fmProbe:13", "edit:Edit1:13"}));
+}
+
+TEST_F(Forms, HeldEnterOnButtonClicksOnce) {
+  Control("Button1")->SetFocus();
+  QTest::keyPress(Widget("Button1"), Qt::Key_Return);
+  for (int i = 0; i < 3; ++i) SendRepeat(Widget("Button1"), Qt::Key_Return, "\r");
+  EXPECT_EQ(Log, (std::vector<std::string>{"click:Button1"}));
+}
+
+TEST_F(Forms, ReleaseOfAKeyThatWentDownElsewhereIsNotAKeyUp) {
+  Control("Edit1")->SetFocus();
+  QTest::keyRelease(Widget("Edit1"), Qt::Key_Escape);
+  EXPECT_TRUE(Log.empty());
+}
+
+TEST_F(Forms, MouseClickOnButtonRunsItsHandler) {
+  QTest::mouseClick(Widget("Button2"), Qt::LeftButton);
+  EXPECT_EQ(Log, (std::vector<std::string>{"click:Button2"}));
+}
+
+TEST_F(Forms, OuterSizeBecomesClientAreaByFixedFrameMetrics) {
+  EXPECT_EQ(Form->Width(), 253);
+  EXPECT_EQ(Form->Height(), 110);
+  EXPECT_EQ(Form->ClientWidth(), 253 - 2 * SizeableFrame.Border);
+  EXPECT_EQ(Form->ClientHeight(), 110 - SizeableFrame.CaptionHeight - 2 * SizeableFrame.Border);
+  EXPECT_EQ(Window()->size(), QSize(Form->ClientWidth(), Form->ClientHeight()));
+  for (const TControlLayout& item : ProbeControls) {
+    SCOPED_TRACE(item.Name);
+    EXPECT_TRUE(Window()->rect().contains(Widget(item.Name)->geometry()));
+  }
+}
+
+TEST_F(Forms, WindowIsCentredOnTheScreenWhenShown) {
+  EXPECT_EQ(Form->Left(), (Screen->Width() - 253) / 2);
+  EXPECT_EQ(Form->Top(), (Screen->Height() - 110) / 2);
+  EXPECT_EQ(Window()->geometry().topLeft(),
+            QPoint(Form->Left() + SizeableFrame.Border, Form->Top() + SizeableFrame.CaptionHeight + SizeableFrame.Border));
+}
+
+TEST_F(Forms, ControlsKeepTheirPlacesOnResize) {
+  Window()->resize(400, 300);
+  QApplication::processEvents();
+  EXPECT_EQ(Form->ClientWidth(), 400);
+  EXPECT_EQ(Form->ClientHeight(), 300);
+  for (const TControlLayout& item : ProbeControls) {
+    SCOPED_TRACE(item.Name);
+    EXPECT_EQ(Widget(item.Name)->geometry(), QRect(item.Left, item.Top, item.Width, item.Height));
+  }
+}
+
+TEST_F(Forms, LayoutValuesReachTheControls) {
+  EXPECT_EQ(Form->Caption(), "Probe");
+  EXPECT_EQ(Control("Button2")->Caption(), "Two");
+  EXPECT_EQ(Control("Edit2")->Tag(), 2);
+  EXPECT_EQ(Form->Color(), clBtnFace);
+  EXPECT_EQ(Window()->font().pixelSize(), 11);
+  EXPECT_EQ(static_cast<QLineEdit*>(Widget("Edit1"))->maxLength(), 32767);
+}
+
+TEST_F(Forms, ScreenCursorTakesEffectAtOnceAndReadsBack) {
+  Screen->SetCursor(crHourGlass);
+  EXPECT_EQ(Screen->Cursor(), crHourGlass);
+  ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  Screen->SetCursor(crDefault);
+  EXPECT_EQ(Screen->Cursor(), crDefault);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST(FormLayout, UnknownHandlerNameIsRefused) {
+  constexpr TControlLayout controls[] = {
+      {TControlKind::ckButton, "Button1", 8, 13, 116, 25, "One", 0, 0, "NoSuchHandler", ""}};
+  const TFormLayout layout{"fmBad", "Bad", 0, 0, 100, 100, TPosition::poDesigned, clBtnFace, "Sans", -11, false, "", controls};
+  TForm form(Application);
+  EXPECT_THROW(form.LoadLayout(layout, {}), std::logic_error);
+}
+
+}  // namespace

@@ -1,0 +1,154 @@
+// The lookups against the real resolver answering from the test zone.
+#include "platform/Forms.h"
+#include "tests/support/ResolverObserver.h"
+#include "tests/support/Sandbox.h"
+#include "tools/HostResolution.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+class HostResolution : public testing::Test {
+protected:
+  void SetUp() override {
+    RequireSandbox();
+    // A cursor other than the default shows that the lookup restores, not resets.
+    Screen->SetCursor(crIBeam);
+  }
+  void TearDown() override { Screen->SetCursor(crDefault); }
+
+  void ExpectCursorKept() {
+    ASSERT_FALSE(Observer.Calls.empty());
+    EXPECT_EQ(Observer.Calls.back().CursorDuring, crHourGlass);
+    EXPECT_EQ(Screen->Cursor(), crIBeam);
+  }
+
+  TResolverObserver Observer;
+};
+
+struct TForwardCase {
+  const char* Case;
+  std::string Name;
+  std::string Resolved;  // what reaches the resolver
+  std::string Expected;
+};
+
+std::ostream& operator<<(std::ostream& Out, const TForwardCase& Row) { return Out << Row.Case; }
+
+class ForwardLookup : public HostResolution, public testing::WithParamInterface<TForwardCase> {};
+
+TEST_P(ForwardLookup, GivesFirstAddressOfRewrittenName) {
+  const TForwardCase& row = GetParam();
+  EXPECT_EQ(HostToAddress(row.Name), row.Expected);
+  ASSERT_EQ(Observer.Calls.size(), 1u);
+  EXPECT_EQ(Observer.Calls[0].Name, row.Resolved);
+  ExpectCursorKept();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, ForwardLookup,
+    testing::Values(
+        TForwardCase{"self_word_is_this_machine", "Self", "veskari-test", "127.0.1.1"},
+        TForwardCase{"lower_case_self_is_a_name", "self", "self", "127.0.6.1"},
+        TForwardCase{"upper_case_self_is_a_name", "SELF", "SELF", "127.0.6.1"},
+        TForwardCase{"self_with_leading_blank", " Self", " Self", ""},
+        TForwardCase{"self_with_trailing_blank", "Self ", "Self ", ""},
+        TForwardCase{"first_of_three_in_server_order", "trio.veskari.test", "trio.veskari.test", "127.0.2.1"},
+        TForwardCase{"mail_host_of_an_email_domain", "user@example.test", "mail.example.test", "127.0.3.25"},
+        TForwardCase{"several_at_signs_keep_the_later_ones", "a@b@example.test", "mail.b@example.test", ""},
+        TForwardCase{"trailing_at_sign_leaves_mail_alone", "user@", "mail.", ""},
+        TForwardCase{"cname_chain_is_followed", "alias.veskari.test", "alias.veskari.test", "127.0.4.1"},
+        TForwardCase{"answer_too_large_for_udp", "big.veskari.test", "big.veskari.test", "127.0.5.1"},
+        TForwardCase{"name_without_address_record", "noaddr.veskari.test", "noaddr.veskari.test", ""},
+        TForwardCase{"unknown_name", "missing.veskari.test", "missing.veskari.test", ""},
+        TForwardCase{"hosts_file_answers_first", "localhost", "localhost", "127.0.0.1"},
+        TForwardCase{"empty_name_is_passed_unchanged", "", "", ""}),
+    [](const auto& Info) { return std::string(Info.param.Case); });
+
+TEST_F(HostResolution, DomainAfterAtSignIsCutAt255Characters) {
+  const std::string domain(300, 'd');
+  HostToAddress("user@" + domain);
+  ASSERT_EQ(Observer.Calls.size(), 1u);
+  EXPECT_EQ(Observer.Calls[0].Name, "mail." + domain.substr(0, 255));
+  ExpectCursorKept();
+}
+
+TEST_F(HostResolution, SelfWithoutHostNameResolvesTheEmptyName) {
+  Observer.HostName = [](char*, std::size_t) { return -1; };
+  EXPECT_EQ(LocalHostName(), "");
+  HostToAddress("Self");
+  ASSERT_EQ(Observer.Calls.size(), 1u);
+  EXPECT_EQ(Observer.Calls[0].Name, "");
+}
+
+TEST_F(HostResolution, HostNameFillingTheWholeBufferIsReadToItsEnd) {
+  // No terminating zero within the 100 bytes: nothing past them may be read.
+  Observer.HostName = [](char* name, std::size_t length) {
+    std::memset(name, 'h', length);
+    return 0;
+  };
+  EXPECT_EQ(LocalHostName(), std::string(100, 'h'));
+}
+
+TEST_F(HostResolution, LocalHostNameIsTheSystemsName) {
+  EXPECT_EQ(LocalHostName(), "veskari-test");
+}
+
+// Host entries no real resolver gives for IPv4, answered by the observer.
+TEST_F(HostResolution, AddressLongerThanFourBytesIsCutToFour) {
+  static std::array<char, 16> wide{127, 0, 7, 1, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9};
+  static char* list[] = {wide.data(), nullptr};
+  static hostent entry{};
+  entry.h_addrtype = AF_INET;
+  entry.h_length = 16;
+  entry.h_addr_list = list;
+  Observer.ByName = [](const char*) { return &entry; };
+  EXPECT_EQ(HostToAddress("wide.veskari.test"), "127.0.7.1");
+}
+
+TEST_F(HostResolution, EntryWithoutAddressesIsNoAnswer) {
+  static char* list[] = {nullptr};
+  static hostent entry{};
+  entry.h_addrtype = AF_INET;
+  entry.h_length = 4;
+  entry.h_addr_list = list;
+  Observer.ByName = [](const char*) { return &entry; };
+  EXPECT_EQ(HostToAddress("empty.veskari.test"), "");
+  ExpectCursorKept();
+}
+
+struct TReverseCase {
+  const char* Case;
+  std::string Address;
+  in_addr_t Looked;  // the value handed to the resolver, network order
+  std::string Expected;
+};
+
+std::ostream& operator<<(std::ostream& Out, const TReverseCase& Row) { return Out << Row.Case; }
+
+class ReverseLookup : public HostResolution, public testing::WithParamInterface<TReverseCase> {};
+
+TEST_P(ReverseLookup, GivesOfficialName) {
+  const TReverseCase& row = GetParam();
+  EXPECT_EQ(AddressToHost(row.Address), row.Expected);
+  ASSERT_EQ(Observer.Calls.size(), 1u);
+  EXPECT_EQ(Observer.Calls[0].Address, row.Looked);
+  ExpectCursorKept();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, ReverseLookup,
+    testing::Values(
+        TReverseCase{"address_with_reverse_entry", "127.0.1.1", inet_addr("127.0.1.1"), "veskari-test"},
+        TReverseCase{"one_of_several_addresses", "127.0.2.2", inet_addr("127.0.2.2"), "trio.veskari.test"},
+        TReverseCase{"address_without_reverse_entry", "127.0.9.9", inet_addr("127.0.9.9"), ""},
+        TReverseCase{"hosts_file_answers_first", "127.0.0.1", inet_addr("127.0.0.1"), "localhost"},
+        TReverseCase{"shortened_form_is_the_address_it_denotes", "127.1", inet_addr("127.0.0.1"), "localhost"},
+        TReverseCase{"text_that_does_not_parse_looks_up_all_ones", "not an address", INADDR_NONE, ""},
+        TReverseCase{"empty_text_goes_unchanged", "", INADDR_NONE, ""}),
+    [](const auto& Info) { return std::string(Info.param.Case); });
+
+}  // namespace

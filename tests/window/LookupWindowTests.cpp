@@ -1,0 +1,151 @@
+// The lookup window driven with real Qt key and mouse events, resolving
+// through the real resolver against the test DNS server.
+#include "app/DnsCall.h"
+#include "platform/qt/QtBackend.h"
+#include "tests/support/ResolverObserver.h"
+#include "tests/support/Sandbox.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class LookupWindow : public testing::Test {
+protected:
+  void SetUp() override {
+    RequireSandbox();
+    Window = new TfmDNScall(Application);
+    Window->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(NativeWidget(Window)));
+  }
+  void TearDown() override {
+    delete Window;
+    Screen->SetCursor(crDefault);
+  }
+
+  static QWidget* Widget(TControl* control) { return NativeWidget(control); }
+
+  void Type(TEdit* edit, const char* text) {
+    edit->SetFocus();
+    QTest::keyClicks(Widget(edit), text);
+  }
+
+  TfmDNScall* Window = nullptr;
+  TResolverObserver Observer;
+};
+
+TEST_F(LookupWindow, EnterReleasedInEachFieldStartsItsLookup) {
+  struct TCase {
+    const char* Case;
+    bool InFirstField;
+    const char* Input;
+    Qt::KeyboardModifiers Modifiers;
+    const char* Expected;
+  };
+  const TCase cases[] = {
+      {"forward", true, "trio.veskari.test", Qt::NoModifier, "127.0.2.1"},
+      {"forward_shift_enter", true, "user@example.test", Qt::ShiftModifier, "127.0.3.25"},
+      {"forward_ctrl_enter", true, "alias.veskari.test", Qt::ControlModifier, "127.0.4.1"},
+      {"reverse", false, "127.0.2.3", Qt::NoModifier, "trio.veskari.test"},
+      {"reverse_shift_enter", false, "127.0.1.1", Qt::ShiftModifier, "veskari-test"},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    TEdit* input = row.InFirstField ? Window->Edit1 : Window->Edit2;
+    TEdit* output = row.InFirstField ? Window->Edit2 : Window->Edit1;
+    input->SetText("");
+    output->SetText("stale");
+    Type(input, row.Input);
+    QTest::keyClick(Widget(input), Qt::Key_Return, row.Modifiers);
+    EXPECT_EQ(output->Text(), row.Expected);
+    EXPECT_EQ(input->Text(), row.Input);
+  }
+}
+
+TEST_F(LookupWindow, FailedLookupEmptiesTheOtherField) {
+  Window->Edit1->SetText("missing.veskari.test");
+  Window->Edit2->SetText("stale");
+  QTest::mouseClick(Widget(Window->Button1), Qt::LeftButton);
+  EXPECT_EQ(Window->Edit2->Text(), "");
+
+  Window->Edit2->SetText("127.0.9.9");
+  Window->Edit1->SetText("stale");
+  QTest::mouseClick(Widget(Window->Button2), Qt::LeftButton);
+  EXPECT_EQ(Window->Edit1->Text(), "");
+}
+
+TEST_F(LookupWindow, ButtonClicksRunTheLookups) {
+  Window->Edit1->SetText("big.veskari.test");
+  QTest::mouseClick(Widget(Window->Button1), Qt::LeftButton);
+  EXPECT_EQ(Window->Edit2->Text(), "127.0.5.1");
+  Window->Edit2->SetText("127.0.4.1");
+  QTest::mouseClick(Widget(Window->Button2), Qt::LeftButton);
+  EXPECT_EQ(Window->Edit1->Text(), "target.veskari.test");
+}
+
+TEST_F(LookupWindow, EmptyFirstFieldLooksUpThisMachineAndStaysEmpty) {
+  QTest::mouseClick(Widget(Window->Button1), Qt::LeftButton);
+  EXPECT_EQ(Window->Edit2->Text(), "127.0.1.1");
+  EXPECT_EQ(Window->Edit1->Text(), "");
+  ASSERT_EQ(Observer.Calls.size(), 1u);
+  EXPECT_EQ(Observer.Calls[0].Name, "veskari-test");
+}
+
+TEST_F(LookupWindow, EnterRightAfterStartUpClicksTheFirstButton) {
+  ASSERT_EQ(Window->ActiveControl(), Window->Button1);
+  QTest::keyClick(Widget(Window->Button1), Qt::Key_Return);
+  EXPECT_EQ(Window->Edit2->Text(), "127.0.1.1");
+  EXPECT_EQ(Observer.Calls.size(), 1u);
+}
+
+TEST_F(LookupWindow, HeldEnterStartsOneLookupOnTheRelease) {
+  Type(Window->Edit1, "trio.veskari.test");
+  QWidget* edit = Widget(Window->Edit1);
+  QTest::keyPress(edit, Qt::Key_Return);
+  for (int i = 0; i < 5; ++i) {
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, "\r", true);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r", true);
+    QApplication::sendEvent(edit, &release);
+    QApplication::sendEvent(edit, &press);
+  }
+  EXPECT_TRUE(Observer.Calls.empty());
+  QTest::keyRelease(edit, Qt::Key_Return);
+  EXPECT_EQ(Observer.Calls.size(), 1u);
+  EXPECT_EQ(Window->Edit2->Text(), "127.0.2.1");
+}
+
+TEST_F(LookupWindow, HourGlassShowsDuringEveryLookupAndThePreviousCursorReturns) {
+  Screen->SetCursor(crIBeam);
+  Window->Edit1->SetText("trio.veskari.test");
+  QTest::mouseClick(Widget(Window->Button1), Qt::LeftButton);
+  Window->Edit2->SetText("127.0.9.9");
+  QTest::mouseClick(Widget(Window->Button2), Qt::LeftButton);
+  ASSERT_EQ(Observer.Calls.size(), 2u);
+  EXPECT_EQ(Observer.Calls[0].CursorDuring, crHourGlass);
+  EXPECT_EQ(Observer.Calls[1].CursorDuring, crHourGlass);
+  EXPECT_EQ(Screen->Cursor(), crIBeam);
+}
+
+TEST_F(LookupWindow, EscReleasedAnywhereClosesTheWindow) {
+  for (TControl* control : std::initializer_list<TControl*>{Window->Button2, Window->Edit1, Window->Edit2}) {
+    SCOPED_TRACE(control->Name());
+    Window->Show();
+    control->SetFocus();
+    QTest::keyClick(Widget(control), Qt::Key_Escape);
+    EXPECT_FALSE(Window->Visible());
+  }
+  EXPECT_TRUE(Observer.Calls.empty());
+}
+
+TEST_F(LookupWindow, OtherKeysInTheFieldsStartNothing) {
+  Type(Window->Edit1, "trio");
+  QTest::keyClick(Widget(Window->Edit1), Qt::Key_Tab);
+  QTest::keyClick(Widget(Window->Edit2), Qt::Key_Space);
+  EXPECT_TRUE(Observer.Calls.empty());
+  EXPECT_EQ(Window->Edit2->Text(), " ");
+}
+
+}  // namespace
