@@ -6,6 +6,14 @@
 
 TfmDNScall* fmDNScall = nullptr;
 
+// Five lines, each ended by a lone carriage return but the last.
+const std::string HelpText =
+    "Кнопка \"GetHostByName\" выдает IP-адрес машины по \r"
+    "символическому имени, указанному справа от нее.\r"
+    "Если имя не указано, имеется в виду локальная машина.\r"
+    "Кнопка \"GetHostByAddr\" - наоборот, выдает имя машины\r"
+    "по ее IP-адресу.  ESC закроет окно.";
+
 TfmDNScall::TfmDNScall(TComponent* AOwner) : TForm(AOwner) {
   using namespace std::placeholders;
   LoadLayout(DnsCallLayout,
@@ -42,6 +50,7 @@ void TfmDNScall::Edit2KeyUp(TObject* Sender, Word& Key, TShiftState) {
 
 void TfmDNScall::FormKeyUp(TObject*, Word& Key, TShiftState) {
   if (Key == VK_ESCAPE) Close();
+  if (Key == VK_F1) ShowTypedMessage(HelpText, mtInformation);
 }
 
 void DnsCallStartup() {

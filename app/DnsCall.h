@@ -1,9 +1,15 @@
 // The lookup window: a name typed into Edit1 is resolved into Edit2, an address
-// typed into Edit2 back into Edit1; Esc closes the window. Its layout is the
+// typed into Edit2 back into Edit1; Esc closes the window and F1 shows the
+// help text in the module's message dialog. Its layout is the
 // table in DnsCallLayout.
 #pragma once
 
 #include "platform/Forms.h"
+
+#include <string>
+
+// What F1 shows.
+extern const std::string HelpText;
 
 class TfmDNScall : public TForm {
 public:

@@ -142,6 +142,10 @@ private:
   TCursor FCursor = crDefault;
 };
 
+// The application's title for an executable's path: its file name up to the
+// first ".", the first character as it is and the rest lower-cased.
+std::string ApplicationTitleOf(const std::string& Path);
+
 extern TApplication* Application;
 extern TScreen* Screen;
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/WinSock.h"
+#include "tools/Home.h"
 #include "tools/HostResolution.h"
 
 extern WSADATA WinSockData;

@@ -55,14 +55,16 @@ void TApplication::DestroyForms() {
   FMainForm = nullptr;
 }
 
-std::string TApplication::Title() const {
-  // The executable's file name up to its first ".", capitalised as it is, the rest lower case.
-  char path[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
-  std::string name = length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
-  name = name.substr(name.find_last_of('/') + 1);
+std::string ApplicationTitleOf(const std::string& Path) {
+  std::string name = Path.substr(Path.find_last_of('/') + 1);
   name = name.substr(0, name.find('.'));
   for (std::size_t i = 1; i < name.size(); ++i)
     name[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
   return name;
+}
+
+std::string TApplication::Title() const {
+  char path[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+  return ApplicationTitleOf(length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string());
 }

@@ -139,11 +139,15 @@ bool TQtEventBridge::eventFilter(QObject* Watched, QEvent* Event) {
   }
 }
 
+// A key event that the form's focused control passed on to the form was handled there already.
+bool TQtEventBridge::PassedOnByFocusedControl(TControl* Control, TForm* Form) const {
+  if (Control != Form) return false;
+  const TControl* focused = ControlOf(QApplication::focusWidget());
+  return focused && focused != Form && focused->ParentForm() == Form;
+}
+
 bool TQtEventBridge::KeyPress(TControl* Control, TForm* Form, QKeyEvent* Event) {
-  // A press that the focused control passed on to its form was handled there already.
-  if (Control == Form && QApplication::focusWidget() != NativeWidget(Form) &&
-      ControlOf(QApplication::focusWidget()))
-    return false;
+  if (PassedOnByFocusedControl(Control, Form)) return false;
   QPointer<QWidget> alive = NativeWidget(Control);
   if (!Event->isAutoRepeat()) Form->Native()->PressedKeys.insert(KeyIdentity(Event));
 
@@ -165,9 +169,7 @@ bool TQtEventBridge::KeyPress(TControl* Control, TForm* Form, QKeyEvent* Event) 
 bool TQtEventBridge::KeyRelease(TControl* Control, TForm* Form, QKeyEvent* Event) {
   // Auto-repeat arrives as release and press pairs; only the real release counts.
   if (Event->isAutoRepeat()) return true;
-  if (Control == Form && QApplication::focusWidget() != NativeWidget(Form) &&
-      ControlOf(QApplication::focusWidget()))
-    return false;
+  if (PassedOnByFocusedControl(Control, Form)) return false;
   if (!Form->Native()->PressedKeys.remove(KeyIdentity(Event))) return true;
 
   QPointer<QWidget> alive = NativeWidget(Control);

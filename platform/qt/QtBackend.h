@@ -43,6 +43,7 @@ protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+  bool PassedOnByFocusedControl(TControl* Control, TForm* Form) const;
   bool KeyPress(TControl* Control, TForm* Form, QKeyEvent* Event);
   bool KeyRelease(TControl* Control, TForm* Form, QKeyEvent* Event);
   QHash<const QObject*, TControl*> FControls;

@@ -5,9 +5,15 @@
 #include "tests/support/ResolverObserver.h"
 #include "tests/support/Sandbox.h"
 
+#include "dialogs/TevDLG.h"
+
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QTest>
+#include <QTimer>
+
+#include <iconv.h>
 
 #include <gtest/gtest.h>
 
@@ -146,6 +152,77 @@ TEST_F(LookupWindow, OtherKeysInTheFieldsStartNothing) {
   QTest::keyClick(Widget(Window->Edit2), Qt::Key_Space);
   EXPECT_TRUE(Observer.Calls.empty());
   EXPECT_EQ(Window->Edit2->Text(), " ");
+}
+
+// What the help dialog showed, and how it was closed.
+struct THelpSeen {
+  std::string Caption;
+  std::string Text;
+  bool Aqua = false;
+};
+
+class HelpDialog : public LookupWindow, public testing::WithParamInterface<Qt::Key> {
+protected:
+  // Releases F1 in Edit1; inside the dialog's loop, closes it with Key going down.
+  THelpSeen PressF1AndCloseWith(Qt::Key key) {
+    THelpSeen seen;
+    QTimer::singleShot(0, [&seen, key] {
+      QWidget* modal = QApplication::activeModalWidget();
+      ASSERT_NE(modal, nullptr);
+      seen.Caption = modal->windowTitle().toStdString();
+      if (auto* label = modal->findChild<QLabel*>(); label && !label->text().isEmpty())
+        seen.Text = label->text().toStdString();
+      for (auto* label : modal->findChildren<QLabel*>())
+        if (!label->text().isEmpty()) seen.Text = label->text().toStdString();
+      seen.Aqua = modal->palette().color(QPalette::Window) == QColor(0, 255, 255);
+      QTest::keyPress(modal, key);
+    });
+    Window->Edit1->SetFocus();
+    QTest::keyClick(Widget(Window->Edit1), Qt::Key_F1);
+    return seen;
+  }
+};
+
+TEST_P(HelpDialog, F1ShowsTheHelpAndTheClosingKeysReleaseDoesNothingHere) {
+  Window->Edit1->SetText("trio.veskari.test");
+  const THelpSeen seen = PressF1AndCloseWith(GetParam());
+  EXPECT_EQ(seen.Caption, "К Вашему сведению :");
+  EXPECT_EQ(seen.Text, DialogLineBreaks(HelpText));
+  EXPECT_TRUE(seen.Aqua);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  // The key that closed the dialog comes up in the lookup window.
+  QTest::keyRelease(Widget(Window->Edit1), GetParam());
+  EXPECT_TRUE(Window->Visible());
+  EXPECT_TRUE(Observer.Calls.empty());
+  EXPECT_EQ(Window->Edit2->Text(), "");
+  // The window goes on working.
+  QTest::keyClick(Widget(Window->Edit1), Qt::Key_Return);
+  EXPECT_EQ(Window->Edit2->Text(), "127.0.2.1");
+}
+
+INSTANTIATE_TEST_SUITE_P(ClosingKeys, HelpDialog, testing::Values(Qt::Key_Escape, Qt::Key_Return),
+                         [](const auto& Info) { return Info.param == Qt::Key_Escape ? "escape" : "enter"; });
+
+TEST(HelpText, IsFiveLinesOf240CharactersThatFitWindows1251) {
+  std::size_t characters = 0;
+  for (unsigned char c : HelpText) characters += (c & 0xC0) != 0x80;
+  EXPECT_EQ(characters, 240u);
+  EXPECT_EQ(std::count(HelpText.begin(), HelpText.end(), '\r'), 4);
+  EXPECT_EQ(HelpText.find('\n'), std::string::npos);
+
+  iconv_t converter = iconv_open("CP1251", "UTF-8");
+  ASSERT_NE(converter, reinterpret_cast<iconv_t>(-1));
+  std::string input = HelpText;
+  std::string output(1024, '\0');
+  char* in = input.data();
+  char* out = output.data();
+  std::size_t inLeft = input.size();
+  std::size_t outLeft = output.size();
+  const std::size_t converted = iconv(converter, &in, &inLeft, &out, &outLeft);
+  iconv_close(converter);
+  ASSERT_NE(converted, static_cast<std::size_t>(-1)) << "not representable in Windows-1251";
+  EXPECT_EQ(inLeft, 0u);
+  EXPECT_EQ(output.size() - outLeft, 240u);
 }
 
 }  // namespace

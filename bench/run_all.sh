@@ -1,0 +1,171 @@
+#!/usr/bin/env bash
+# Runs every benchmark inside scripts/sandbox (scripts/bench calls it there),
+# prints a table and then one line per figure: "name value target".
+#
+# usage: bench/run_all.sh BUILD_DIR
+# Environment: VESKARI_BENCH_RUNS, launches of each program (default 31).
+set -euo pipefail
+
+build=${1:?usage: run_all.sh BUILD_DIR}
+root=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")/.." && pwd -P)
+runs=${VESKARI_BENCH_RUNS:-31}
+warmups=2
+settle_ms=300
+display=:71
+veskari_title='Veskari  in  the Net'
+probe_title='Qt probe'
+
+fail() { echo "bench: $*" >&2; exit 1; }
+[[ -n ${VESKARI_SANDBOX:-} ]] || fail "run inside scripts/sandbox (scripts/bench does)"
+((runs >= 15)) || fail "VESKARI_BENCH_RUNS must be at least 15"
+for exe in app/veskari bench/qt_probe bench/map_wait bench/resolver_bench; do
+  [[ -x $build/$exe ]] || fail "$build/$exe is missing; build first"
+done
+
+work=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+  if [[ -n $xvfb_pid ]]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+  rm -rf -- "$work"
+}
+trap cleanup EXIT
+
+median() {
+  sort -g "$1" | awk '{ v[NR] = $1 } END { if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "nan" }'; }
+
+# --- Launch until mapped, and peak memory -------------------------------------
+
+# Without -noreset the server resets after each client, which costs every run.
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [[ -S /tmp/.X11-unix/X${display#:} ]] && break; sleep 0.05; done
+[[ -S /tmp/.X11-unix/X${display#:} ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=$display QT_QPA_PLATFORM=xcb
+mkdir -m 0700 "$work/runtime"
+export XDG_RUNTIME_DIR=$work/runtime
+
+# Both programs start in the same empty directory, which veskari lists at start-up.
+mkdir "$work/cwd"
+launch() {  # launch TAG TITLE EXE: appends to $work/TAG.map and $work/TAG.hwm
+  local tag=$1 title=$2 exe=$3 out
+  out=$(cd "$work/cwd" && "$build/bench/map_wait" --name "$title" --settle "$settle_ms" -- "$exe" 2>"$work/launch.err") ||
+    fail "$tag did not map its window: $(cat "$work/launch.err")"
+  read -r _ map _ hwm <<<"$out"
+  echo "$map" >>"$work/$tag.map"
+  echo "$hwm" >>"$work/$tag.hwm"
+}
+
+echo "bench: launching veskari and the Qt probe, $runs runs each, alternating" >&2
+for ((i = 0; i < warmups; ++i)); do
+  launch warm "$veskari_title" "$build/app/veskari"
+  launch warm "$probe_title" "$build/bench/qt_probe"
+done
+for ((i = 0; i < runs; ++i)); do
+  # Alternate which goes first, so neither always follows the other.
+  if ((i % 2)); then
+    launch probe "$probe_title" "$build/bench/qt_probe"
+    launch veskari "$veskari_title" "$build/app/veskari"
+  else
+    launch veskari "$veskari_title" "$build/app/veskari"
+    launch probe "$probe_title" "$build/bench/qt_probe"
+  fi
+done
+veskari_map=$(median "$work/veskari.map")
+probe_map=$(median "$work/probe.map")
+veskari_hwm=$(median "$work/veskari.hwm")
+probe_hwm=$(median "$work/probe.hwm")
+launch_ratio=$(ratio "$veskari_map" "$probe_map")
+rss_extra=$(awk -v a="$veskari_hwm" -v b="$probe_hwm" 'BEGIN { printf "%.2f", (a - b) / 1024 }')
+
+peer_line=
+if command -v gnome-nettool >/dev/null; then
+  echo "bench: launching gnome-nettool as a peer, $runs runs" >&2
+  for ((i = 0; i < runs; ++i)); do
+    out=$(cd "$work/cwd" && "$build/bench/map_wait" --settle "$settle_ms" -- gnome-nettool 2>"$work/launch.err") ||
+      fail "gnome-nettool did not map its window: $(cat "$work/launch.err")"
+    read -r _ map _ hwm <<<"$out"
+    echo "$map" >>"$work/peer.map"
+    echo "$hwm" >>"$work/peer.hwm"
+  done
+  peer_map=$(median "$work/peer.map")
+  peer_hwm=$(median "$work/peer.hwm")
+  peer_line=$(printf '%-34s %12.1f %12.1f %8s %8s' "gnome-nettool launch, ms (peer)" "$peer_map" "$probe_map" \
+    "$(ratio "$peer_map" "$probe_map")" "-")
+  peer_line+=$'\n'$(printf '%-34s %12.1f %12.1f %8s %8s' "gnome-nettool peak RSS, MB (peer)" \
+    "$(awk -v a="$peer_hwm" 'BEGIN { print a / 1024 }')" "$(awk -v a="$probe_hwm" 'BEGIN { print a / 1024 }')" \
+    "$(awk -v a="$peer_hwm" -v b="$probe_hwm" 'BEGIN { printf "%+.2f", (a - b) / 1024 }')" "-")
+else
+  peer_line="gnome-nettool: not installed here, not measured"
+fi
+
+kill "$xvfb_pid" 2>/dev/null || true
+wait "$xvfb_pid" 2>/dev/null || true
+xvfb_pid=
+
+# --- Lookups against the bare C-library calls ---------------------------------
+
+echo "bench: lookups, $runs repetitions of each, interleaved" >&2
+"$build/bench/resolver_bench" --benchmark_repetitions="$runs" --benchmark_min_time=0.2 \
+  --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
+  >"$work/resolver.log" 2>&1 || fail "resolver_bench failed: $(cat "$work/resolver.log")"
+lookup_row() {  # lookup_row LOOKUP PATH LABEL: prints a table row, sets $lookup_ratio
+  local ours libc
+  read -r _ _ _ ours libc < <(grep "^median $1 $2 " "$work/resolver.log") ||
+    fail "no result for $1 $2: $(cat "$work/resolver.log")"
+  lookup_ratio=$(ratio "$ours" "$libc")
+  printf '%-34s %12.2f %12.2f %8s %8s\n' "$3" "$ours" "$libc" "$lookup_ratio" 1.25
+}
+
+# --- The start-up snapshot against find ---------------------------------------
+
+snapshot_log=$work/snapshot.log
+if [[ -x $root/scripts/bench-snapshot ]]; then
+  echo "bench: start-up snapshot against find" >&2
+  "$root/scripts/bench-snapshot" "$build" >"$snapshot_log" 2>&1 || fail "bench-snapshot failed: $(cat "$snapshot_log")"
+elif [[ -x $build/bench/snapshot_bench ]]; then
+  echo "bench: start-up snapshot against find" >&2
+  (cd "$work" && "$build/bench/snapshot_bench") >"$snapshot_log" 2>&1 ||
+    fail "snapshot_bench failed: $(cat "$snapshot_log")"
+else
+  echo "snapshot_bench: not built, not measured" >"$snapshot_log"
+fi
+snapshot_figure() {  # snapshot_figure NAME TARGET: "value target" as printed, or "missing TARGET"
+  local line
+  line=$(grep -E "^$1 [^ ]+ [^ ]+\$" "$snapshot_log" | tail -n 1) || true
+  if [[ -n $line ]]; then echo "${line#"$1" }"; else echo "missing $2"; fi
+}
+read -r snapshot_value snapshot_target <<<"$(snapshot_figure snapshot_vs_find 1.1)"
+read -r growth_value growth_target <<<"$(snapshot_figure snapshot_growth_10k_to_100k 11)"
+
+# --- Report -------------------------------------------------------------------
+
+echo
+echo "Medians of $runs runs each, measured side by side in this run."
+printf '%-34s %12s %12s %8s %8s\n' "measure" "veskari" "reference" "ratio" "target"
+printf '%-34s %12.1f %12.1f %8s %8s\n' "launch to window mapped, ms" "$veskari_map" "$probe_map" "$launch_ratio" 1.15
+printf '%-34s %12.1f %12.1f %8s %8s\n' "peak RSS after start-up, MB" \
+  "$(awk -v a="$veskari_hwm" 'BEGIN { print a / 1024 }')" "$(awk -v a="$probe_hwm" 'BEGIN { print a / 1024 }')" \
+  "+$rss_extra" "+3"
+lookup_row HostToAddress hosts "HostToAddress, hosts file, us"
+lookup_row HostToAddress dns "HostToAddress, DNS server, us"
+host_ratio=$lookup_ratio
+lookup_row AddressToHost hosts "AddressToHost, hosts file, us"
+lookup_row AddressToHost dns "AddressToHost, DNS server, us"
+address_ratio=$lookup_ratio
+printf '%-34s %12s %12s %8s %8s\n' "snapshot per entry vs find" "" "" "$snapshot_value" "$snapshot_target"
+printf '%-34s %12s %12s %8s %8s\n' "snapshot growth 10k to 100k" "" "" "$growth_value" "$growth_target"
+echo "Reference: the Qt probe for launch and memory, the bare C-library calls for lookups."
+echo "$peer_line"
+grep -v -E '^snapshot_(vs_find|growth_10k_to_100k) ' "$snapshot_log" | sed 's/^/snapshot: /' || true
+echo
+echo "launch_vs_qt_probe $launch_ratio 1.15"
+echo "rss_extra_mb $rss_extra 3"
+echo "host_to_address_vs_libc $host_ratio 1.25"
+echo "address_to_host_vs_libc $address_ratio 1.25"
+echo "snapshot_vs_find $snapshot_value $snapshot_target"
+echo "snapshot_growth_10k_to_100k $growth_value $growth_target"

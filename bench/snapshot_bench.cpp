@@ -1,0 +1,147 @@
+// Times the start-up snapshot (THome) in directories of 10,000 and 100,000
+// entries against one run of find listing the same directory with each entry's
+// mode and type, and prints the ratios the start-up must stay within.
+// Usage: snapshot_bench [runs]   (at least 15; the temporary directories go
+// under $TMPDIR)
+#include "platform/SysUtils.h"
+#include "tools/Home.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using TClock = std::chrono::steady_clock;
+
+double MsSince(TClock::time_point Start) {
+  return std::chrono::duration<double, std::milli>(TClock::now() - Start).count();
+}
+
+double Median(std::vector<double> Values) {
+  std::sort(Values.begin(), Values.end());
+  const std::size_t middle = Values.size() / 2;
+  return Values.size() % 2 ? Values[middle] : (Values[middle - 1] + Values[middle]) / 2;
+}
+
+// Mostly plain files, with some subdirectories, links and hidden files, so
+// that every path through the attribute rules is paid for.
+void Populate(const fs::path& Dir, int Entries) {
+  fs::create_directory(Dir);
+  for (int i = 0; i < Entries; ++i) {
+    const std::string number = std::to_string(i);
+    const fs::path path = Dir / (i % 100 == 2 ? ".hidden" + number : "entry" + number + ".dat");
+    switch (i % 100) {
+      case 0: fs::create_directory(path); break;
+      case 1: fs::create_symlink("entry3.dat", path); break;
+      default: {
+        const int fd = open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        if (fd >= 0) close(fd);
+      }
+    }
+  }
+}
+
+double TimeSnapshot(const fs::path& Dir, int& Listed) {
+  fs::current_path(Dir);
+  const TClock::time_point start = TClock::now();
+  THome* home = new THome;
+  const double ms = MsSince(start);
+  Listed = home->Dirs->Count() + home->Files->Count();
+  delete home;
+  return ms;
+}
+
+double TimeFind(const fs::path& Dir) {
+  char find[] = "find", dot[] = ".", maxDepth[] = "-maxdepth", one[] = "1", printfOption[] = "-printf",
+       format[] = "%m %y\n";
+  char* argv[] = {find, dot, maxDepth, one, printfOption, format, nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, Dir.c_str());
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  const TClock::time_point start = TClock::now();
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, "find", &actions, nullptr, argv, environ);
+  int status = 0;
+  if (spawned == 0) waitpid(pid, &status, 0);
+  const double ms = MsSince(start);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "snapshot_bench: find failed\n");
+    std::exit(1);
+  }
+  return ms;
+}
+
+struct TResult {
+  double SnapshotMs;
+  double FindMs;
+};
+
+TResult Measure(const fs::path& Dir, int Entries, int Runs) {
+  int listed = 0;
+  TimeSnapshot(Dir, listed);
+  TimeFind(Dir);
+  // Everything but the hidden files lands in one of the two lists.
+  const int expected = Entries - (Entries + 97) / 100;
+  if (listed != expected) {
+    std::fprintf(stderr, "snapshot_bench: listed %d of %d entries, expected %d\n", listed, Entries, expected);
+    std::exit(1);
+  }
+  std::vector<double> snapshot, find;
+  for (int run = 0; run < Runs; ++run) {
+    snapshot.push_back(TimeSnapshot(Dir, listed));
+    find.push_back(TimeFind(Dir));
+  }
+  return {Median(snapshot), Median(find)};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  InitCommandLine(argc, argv);
+  const int runs = std::max(15, argc > 1 ? std::atoi(argv[1]) : 21);
+  std::string pattern = (fs::temp_directory_path() / "veskari-snapshot-bench-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) {
+    std::perror("snapshot_bench: mkdtemp");
+    return 1;
+  }
+  const fs::path root = fs::canonical(pattern);
+  const fs::path start = fs::current_path();
+
+  const int sizes[] = {10000, 100000};
+  std::vector<TResult> results;
+  for (const int entries : sizes) {
+    const fs::path dir = root / std::to_string(entries);
+    Populate(dir, entries);
+    const TResult result = Measure(dir, entries, runs);
+    results.push_back(result);
+    std::printf("entries %d: snapshot %.2f ms (%.0f ns/entry), find %.2f ms (%.0f ns/entry), %d runs\n", entries,
+                result.SnapshotMs, result.SnapshotMs * 1e6 / entries, result.FindMs, result.FindMs * 1e6 / entries,
+                runs);
+  }
+  fs::current_path(start);
+  fs::remove_all(root);
+
+  // The worse of the two sizes: find's own start-up counts for more in the small one.
+  double ratio = 0;
+  for (const TResult& result : results) ratio = std::max(ratio, result.SnapshotMs / result.FindMs);
+  std::printf("snapshot_vs_find %.3f 1.1\n", ratio);
+  std::printf("snapshot_growth_10k_to_100k %.3f 11\n", results[1].SnapshotMs / results[0].SnapshotMs);
+  return 0;
+}

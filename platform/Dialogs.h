@@ -1,0 +1,36 @@
+// The platform's standard message dialog: built from a text and a type, not yet
+// shown, with the type's icon and caption and the platform's layout rules.
+#pragma once
+
+#include "platform/Forms.h"
+
+#include <string>
+
+enum TMsgDlgType { mtWarning = 0, mtError = 1, mtInformation = 2, mtConfirmation = 3, mtCustom = 4 };
+
+enum TMsgDlgBtn : unsigned { mbYes = 1, mbNo = 2, mbOK = 4, mbCancel = 8 };
+using TMsgDlgButtons = unsigned;  // a set of TMsgDlgBtn
+
+constexpr int mrNone = 0;
+constexpr int mrOk = 1;
+constexpr int mrCancel = 2;
+constexpr int mrNo = 7;
+
+class TMessageForm : public TForm {
+public:
+  explicit TMessageForm(TComponent* AOwner) : TForm(AOwner) {}
+};
+
+// The dialog owns, in this order, an Image (none for mtCustom) and a Message label.
+// Only the empty button set is supported: the dialog gets no buttons.
+TMessageForm* CreateMessageDialog(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons);
+
+// The text's line breaks as the dialog shows them: a lone carriage return breaks the line.
+std::string DialogLineBreaks(const std::string& Text);
+
+// The metrics of the message-box font that the layout is made of.
+struct TDialogUnits {
+  int X;  // average width of the letters A-Z and a-z
+  int Y;  // line height
+};
+TDialogUnits MessageDialogUnits();

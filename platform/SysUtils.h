@@ -1,0 +1,64 @@
+// The run-time library's system routines: the command line, upper-casing by the
+// user's locale, file names, the current directory and the directory search.
+// Text is 8-bit, in the user's encoding; nothing here depends on a toolkit.
+#pragma once
+
+#include <memory>
+#include <string>
+
+// Records the words after the program name. An empty word counts as no word.
+// Until this is called the words are read from the system's record of the
+// command line, so nothing is lost if the entry point never hands them over.
+void InitCommandLine(int argc, char** argv);
+// The number of words after the program name.
+int ParamCount();
+// Word Index; 0 is the running executable's full path as the system reports it.
+// Out of range gives "".
+std::string ParamStr(int Index);
+
+// Upper-cases character by character, so the number of characters is kept.
+// Follows the user's locale from the environment (LC_ALL, LC_CTYPE, LANG), as
+// the system's own upper-casing follows the user's settings, whatever the
+// process has passed to setlocale. Bytes that are no character pass unchanged.
+std::string AnsiUpperCase(const std::string& S);
+
+constexpr char PathDelim = '/';
+
+// The directory part without its final "/", except that the root keeps it.
+std::string ExtractFileDir(const std::string& FileName);
+// Replaces from the last "." after the last "/"; appends when there is none.
+std::string ChangeFileExt(const std::string& FileName, const std::string& Extension);
+// "" when the system cannot give it (the directory was removed, say).
+std::string GetCurrentDir();
+
+constexpr int faReadOnly = 0x01;
+constexpr int faHidden = 0x02;
+constexpr int faSysFile = 0x04;
+constexpr int faVolumeID = 0x08;
+constexpr int faDirectory = 0x10;
+constexpr int faArchive = 0x20;
+constexpr int faAnyFile = 0x3F;
+constexpr int faSymLink = 0x400;
+
+struct TFindState;
+struct TFindStateCloser {
+  void operator()(TFindState* State) const;
+};
+
+struct TSearchRec {
+  std::string Name;
+  int Attr = 0;
+  // Hidden, system, volume and directory bits the caller's filter did not name.
+  int ExcludeAttr = 0;
+  // The open search; released by FindClose, or with the record.
+  std::unique_ptr<TFindState, TFindStateCloser> FindHandle;
+};
+
+// Path is a directory followed by "/" and a mask ("*" any run, "?" one
+// character, "*.*" every name; case-sensitive). An entry carrying hidden,
+// system, volume or directory bits that Attr does not name is passed over; the
+// others come with their full attribute word, in the system's order.
+// 0 when an entry was found, else the system's error number (ENOENT: none left).
+int FindFirst(const std::string& Path, int Attr, TSearchRec& F);
+int FindNext(TSearchRec& F);
+void FindClose(TSearchRec& F);

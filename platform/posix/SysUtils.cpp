@@ -1,0 +1,318 @@
+#include "platform/SysUtils.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <locale.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <cwchar>
+#include <cwctype>
+#include <fstream>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+std::optional<std::vector<std::string>> CommandWords;
+
+// The words as the kernel keeps them: each ended by a NUL, the program name first.
+std::vector<std::string> SystemCommandWords() {
+  std::vector<std::string> words;
+  std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
+  std::string word;
+  bool programName = true;
+  while (std::getline(cmdline, word, '\0')) {
+    if (!programName && !word.empty()) words.push_back(word);
+    programName = false;
+  }
+  return words;
+}
+
+const std::vector<std::string>& Words() {
+  if (!CommandWords) CommandWords = SystemCommandWords();
+  return *CommandWords;
+}
+
+std::string ExecutablePath() {
+  std::string path(256, '\0');
+  for (;;) {
+    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
+    if (length < 0) return "";
+    // A result that fills the buffer may have been cut short.
+    if (static_cast<std::size_t>(length) < path.size()) {
+      path.resize(static_cast<std::size_t>(length));
+      return path;
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+// The user's character classes from the environment, never failing: "C" when
+// the environment names a locale the system does not have.
+locale_t NewUserCType() {
+  locale_t ctype = newlocale(LC_CTYPE_MASK, "", locale_t{});
+  return ctype ? ctype : newlocale(LC_CTYPE_MASK, "C", locale_t{});
+}
+
+// Makes Locale this thread's for the multibyte and wide-character calls.
+class TLocaleScope {
+public:
+  explicit TLocaleScope(locale_t Locale) : FSaved(Locale ? uselocale(Locale) : locale_t{}) {}
+  ~TLocaleScope() {
+    if (FSaved) uselocale(FSaved);
+  }
+  TLocaleScope(const TLocaleScope&) = delete;
+  TLocaleScope& operator=(const TLocaleScope&) = delete;
+
+private:
+  locale_t FSaved;
+};
+
+class TUserCType {
+public:
+  TUserCType() : FLocale(NewUserCType()), FScope(FLocale) {}
+  ~TUserCType() {
+    FScope.reset();
+    if (FLocale) freelocale(FLocale);
+  }
+  TUserCType(const TUserCType&) = delete;
+  TUserCType& operator=(const TUserCType&) = delete;
+
+private:
+  locale_t FLocale;
+  std::optional<TLocaleScope> FScope;
+};
+
+constexpr std::size_t NoCharacter = static_cast<std::size_t>(-1);
+constexpr std::size_t CutCharacter = static_cast<std::size_t>(-2);
+
+// The characters of S under the thread's locale; a byte that starts no
+// character stands for itself, outside the range of real characters.
+std::wstring Characters(std::string_view S) {
+  std::wstring result;
+  result.reserve(S.size());
+  std::mbstate_t state{};
+  std::size_t pos = 0;
+  while (pos < S.size()) {
+    wchar_t character = 0;
+    const std::size_t length = std::mbrtowc(&character, S.data() + pos, S.size() - pos, &state);
+    if (length == NoCharacter || length == CutCharacter) {
+      result.push_back(static_cast<wchar_t>(0x110000 + static_cast<unsigned char>(S[pos])));
+      state = std::mbstate_t{};
+      ++pos;
+      continue;
+    }
+    result.push_back(character);
+    pos += length == 0 ? 1 : length;
+  }
+  return result;
+}
+
+bool MatchesMask(std::wstring_view Name, std::wstring_view Mask) {
+  constexpr std::size_t none = std::wstring_view::npos;
+  std::size_t n = 0, m = 0, starMask = none, starName = 0;
+  while (n < Name.size()) {
+    if (m < Mask.size() && Mask[m] == L'*') {
+      starMask = m++;
+      starName = n;
+    } else if (m < Mask.size() && (Mask[m] == L'?' || Mask[m] == Name[n])) {
+      ++n;
+      ++m;
+    } else if (starMask != none) {
+      // Let the last "*" take one more character and try again from there.
+      m = starMask + 1;
+      n = ++starName;
+    } else {
+      return false;
+    }
+  }
+  while (m < Mask.size() && Mask[m] == L'*') ++m;
+  return m == Mask.size();
+}
+
+bool MatchesEveryName(std::string_view Mask) {
+  return Mask == "*.*" || (!Mask.empty() && Mask.find_first_not_of('*') == std::string_view::npos);
+}
+
+int ModeAttr(mode_t Mode) {
+  int attr = S_ISDIR(Mode) ? faDirectory : S_ISREG(Mode) ? faArchive : faSysFile;
+  if (!(Mode & S_IWUSR)) attr |= faReadOnly;
+  return attr;
+}
+
+// What the entry's type alone tells; a link's other bits wait for its target.
+int TypeAttr(unsigned char Type) {
+  switch (Type) {
+    case DT_DIR: return faDirectory;
+    case DT_REG: return faArchive;
+    case DT_LNK: return faSymLink;
+    case DT_FIFO:
+    case DT_SOCK:
+    case DT_CHR:
+    case DT_BLK: return faSysFile;
+    default: return 0;
+  }
+}
+
+bool IsHiddenName(const char* Name) {
+  return Name[0] == '.' && !(Name[1] == '\0' || (Name[1] == '.' && Name[2] == '\0'));
+}
+
+// The entry's full attribute word, or nothing when it has gone meanwhile.
+std::optional<int> EntryAttr(int DirFd, const dirent& Entry) {
+  struct stat info {};
+  const bool link = Entry.d_type == DT_LNK;
+  if (!link) {
+    if (fstatat(DirFd, Entry.d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+    if (!S_ISLNK(info.st_mode)) return ModeAttr(info.st_mode);
+  }
+  if (fstatat(DirFd, Entry.d_name, &info, 0) == 0) return faSymLink | ModeAttr(info.st_mode);
+  // A link whose target is missing has no other bits to lend.
+  if (link && fstatat(DirFd, Entry.d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+  return faSymLink;
+}
+
+}  // namespace
+
+struct TFindState {
+  DIR* Dir = nullptr;
+  bool MatchAll = false;
+  std::wstring Mask;
+  locale_t CType = locale_t{};
+
+  ~TFindState() {
+    if (Dir) closedir(Dir);
+    if (CType) freelocale(CType);
+  }
+};
+
+void TFindStateCloser::operator()(TFindState* State) const {
+  delete State;
+}
+
+void InitCommandLine(int argc, char** argv) {
+  std::vector<std::string> words;
+  for (int i = 1; i < argc; ++i)
+    if (argv[i] && argv[i][0] != '\0') words.emplace_back(argv[i]);
+  CommandWords = std::move(words);
+}
+
+int ParamCount() {
+  return static_cast<int>(Words().size());
+}
+
+std::string ParamStr(int Index) {
+  if (Index == 0) return ExecutablePath();
+  if (Index < 0 || Index > ParamCount()) return "";
+  return Words()[static_cast<std::size_t>(Index - 1)];
+}
+
+std::string AnsiUpperCase(const std::string& S) {
+  const TUserCType ctype;
+  std::string result;
+  result.reserve(S.size());
+  std::mbstate_t in{}, out{};
+  char upper[MB_LEN_MAX];
+  std::size_t pos = 0;
+  while (pos < S.size()) {
+    wchar_t character = 0;
+    const std::size_t length = std::mbrtowc(&character, S.data() + pos, S.size() - pos, &in);
+    if (length == NoCharacter || length == CutCharacter) {
+      result += S[pos];
+      in = std::mbstate_t{};
+      ++pos;
+      continue;
+    }
+    const std::size_t read = length == 0 ? 1 : length;
+    const std::size_t written =
+        std::wcrtomb(upper, static_cast<wchar_t>(std::towupper(static_cast<wint_t>(character))), &out);
+    if (written == NoCharacter) {
+      result.append(S, pos, read);
+      out = std::mbstate_t{};
+    } else {
+      result.append(upper, written);
+    }
+    pos += read;
+  }
+  return result;
+}
+
+std::string ExtractFileDir(const std::string& FileName) {
+  const std::size_t delim = FileName.rfind(PathDelim);
+  if (delim == std::string::npos) return "";
+  const bool keepDelim = delim == 0 || FileName[delim - 1] == PathDelim;
+  return FileName.substr(0, keepDelim ? delim + 1 : delim);
+}
+
+std::string ChangeFileExt(const std::string& FileName, const std::string& Extension) {
+  const std::size_t dot = FileName.find_last_of("./");
+  if (dot != std::string::npos && FileName[dot] == '.') return FileName.substr(0, dot) + Extension;
+  return FileName + Extension;
+}
+
+std::string GetCurrentDir() {
+  std::string dir(256, '\0');
+  for (;;) {
+    if (getcwd(dir.data(), dir.size())) {
+      dir.resize(std::strlen(dir.c_str()));
+      return dir;
+    }
+    if (errno != ERANGE) return "";
+    dir.resize(dir.size() * 2);
+  }
+}
+
+int FindFirst(const std::string& Path, int Attr, TSearchRec& F) {
+  F.FindHandle.reset();
+  F.ExcludeAttr = ~Attr & (faHidden | faSysFile | faVolumeID | faDirectory);
+  const std::size_t delim = Path.rfind(PathDelim);
+  const std::string dir = delim == std::string::npos ? "." : Path.substr(0, delim + 1);
+  const std::string_view mask =
+      delim == std::string::npos ? std::string_view(Path) : std::string_view(Path).substr(delim + 1);
+
+  std::unique_ptr<TFindState, TFindStateCloser> state(new TFindState);
+  state->MatchAll = MatchesEveryName(mask);
+  if (!state->MatchAll) {
+    state->CType = NewUserCType();
+    const TLocaleScope scope(state->CType);
+    state->Mask = Characters(mask);
+  }
+  state->Dir = opendir(dir.c_str());
+  if (!state->Dir) return errno;
+  F.FindHandle = std::move(state);
+  const int result = FindNext(F);
+  if (result != 0) FindClose(F);
+  return result;
+}
+
+int FindNext(TSearchRec& F) {
+  TFindState* state = F.FindHandle.get();
+  if (!state) return EBADF;
+  // Only a real mask needs the user's characters; "*.*" is the common case.
+  std::optional<TLocaleScope> scope;
+  if (!state->MatchAll) scope.emplace(state->CType);
+  const int dirFd = dirfd(state->Dir);
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(state->Dir);
+    if (!entry) return errno != 0 ? errno : ENOENT;
+    if (!state->MatchAll && !MatchesMask(Characters(entry->d_name), state->Mask)) continue;
+    const int hidden = IsHiddenName(entry->d_name) ? faHidden : 0;
+    // Pass over what the name and type already rule out, before asking for more.
+    if ((hidden | TypeAttr(entry->d_type)) & F.ExcludeAttr) continue;
+    const std::optional<int> attr = EntryAttr(dirFd, *entry);
+    if (!attr || ((*attr | hidden) & F.ExcludeAttr)) continue;
+    F.Name = entry->d_name;
+    F.Attr = *attr | hidden;
+    return 0;
+  }
+}
+
+void FindClose(TSearchRec& F) {
+  F.FindHandle.reset();
+}

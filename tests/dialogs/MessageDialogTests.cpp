@@ -1,0 +1,259 @@
+// The styled message dialog in real modal runs: a timer finds the active modal
+// window and sends it real key and mouse events, as a user would.
+#include "dialogs/TevDLG.h"
+#include "platform/Random.h"
+#include "platform/qt/QtBackend.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+class MessageDialog : public testing::Test {
+protected:
+  void SetUp() override {
+    RandSeed = 0;
+    AddresseeSex = 0;
+    KeepStandardCaptions = false;
+  }
+  void TearDown() override {
+    RandSeed = 0;
+    AddresseeSex = 0;
+    KeepStandardCaptions = false;
+    Screen->SetCursor(crDefault);
+  }
+
+  // Shows the dialog modally; Act runs inside the modal loop on the active modal window.
+  static int RunModal(TForm* dialog, const std::function<void(QWidget*)>& act) {
+    QTimer::singleShot(0, [act] {
+      QWidget* modal = QApplication::activeModalWidget();
+      ASSERT_NE(modal, nullptr);
+      act(modal);
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [dialog] { dialog->SetModalResult(-1); });
+    guard.start(5000);
+    return dialog->ShowModal();
+  }
+
+  static QWidget* Part(TForm* dialog, const char* name) {
+    return NativeWidget(static_cast<TControl*>(dialog->FindComponent(name)));
+  }
+};
+
+TEST_F(MessageDialog, ClosingRulesGiveTheirModalResults) {
+  struct TCase {
+    const char* Case;
+    std::function<void(QWidget* modal, TForm* dialog)> Act;
+    int Expected;
+  };
+  const TCase cases[] = {
+      {"enter", [](QWidget* modal, TForm*) { QTest::keyClick(modal, Qt::Key_Return); }, mrOk},
+      {"keypad_enter", [](QWidget* modal, TForm*) { QTest::keyClick(modal, Qt::Key_Enter); }, mrOk},
+      {"escape", [](QWidget* modal, TForm*) { QTest::keyClick(modal, Qt::Key_Escape); }, mrNo},
+      {"click_on_text", [](QWidget*, TForm* d) { QTest::mouseClick(Part(d, "Message"), Qt::LeftButton); }, mrOk},
+      {"click_on_icon", [](QWidget*, TForm* d) { QTest::mouseClick(Part(d, "Image"), Qt::LeftButton); }, mrOk},
+      {"click_on_background",
+       [](QWidget* modal, TForm*) {
+         QTest::mouseClick(modal, Qt::LeftButton, Qt::NoModifier, QPoint(modal->width() - 2, modal->height() - 2));
+       },
+       mrOk},
+      {"close_box", [](QWidget* modal, TForm*) { modal->close(); }, mrCancel},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    std::unique_ptr<TForm> dialog(BuildTypedMessage("Closing\rrules", mtInformation));
+    TForm* raw = dialog.get();
+    EXPECT_EQ(RunModal(raw, [&row, raw](QWidget* modal) { row.Act(modal, raw); }), row.Expected);
+    EXPECT_FALSE(dialog->Visible());
+  }
+}
+
+TEST_F(MessageDialog, OtherKeysAndRightClicksLeaveItOpen) {
+  std::unique_ptr<TForm> dialog(BuildTypedMessage("Stay", mtWarning));
+  TForm* raw = dialog.get();
+  bool stillOpen = false;
+  const int result = RunModal(raw, [raw, &stillOpen](QWidget* modal) {
+    for (Qt::Key key : {Qt::Key_A, Qt::Key_Space, Qt::Key_F1, Qt::Key_Tab, Qt::Key_Backspace})
+      QTest::keyClick(modal, key);
+    QTest::mouseClick(Part(raw, "Message"), Qt::RightButton);
+    stillOpen = raw->Visible() && raw->ModalResult() == mrNone;
+    QTest::keyClick(modal, Qt::Key_Return);
+  });
+  EXPECT_TRUE(stillOpen);
+  EXPECT_EQ(result, mrOk);
+}
+
+TEST_F(MessageDialog, CursorIsTheDefaultWhileOpenAndComesBackAfterwards) {
+  Screen->SetCursor(crHourGlass);
+  std::unique_ptr<TForm> dialog(BuildTypedMessage("Cursor", mtInformation));
+  TCursor during = crHourGlass;
+  RunModal(dialog.get(), [&during](QWidget* modal) {
+    during = Screen->Cursor();
+    QTest::keyClick(modal, Qt::Key_Escape);
+  });
+  EXPECT_EQ(during, crDefault);
+  EXPECT_EQ(Screen->Cursor(), crHourGlass);
+}
+
+TEST_F(MessageDialog, WindowActiveBeforeIsActiveAgain) {
+  TForm owner(Application);
+  owner.SetBounds(0, 0, 200, 100);
+  owner.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(NativeWidget(&owner)));
+  std::unique_ptr<TForm> dialog(BuildTypedMessage("Back", mtInformation));
+  RunModal(dialog.get(), [](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Return); });
+  EXPECT_TRUE(QTest::qWaitForWindowActive(NativeWidget(&owner)));
+}
+
+TEST_F(MessageDialog, CaptionsFollowTheSetting) {
+  struct TCase {
+    TMsgDlgType Type;
+    const char* Own;
+    const char* Standard;
+  };
+  const TCase cases[] = {
+      {mtWarning, "Предупреждение :", "Warning"},
+      {mtError, "Ошибка :", "Error"},
+      {mtInformation, "К Вашему сведению :", "Information"},
+      {mtConfirmation, "Послушайте, голубчик :", "Confirm"},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Standard);
+    for (bool keep : {false, true}) {
+      RandSeed = 0;
+      KeepStandardCaptions = keep;
+      std::unique_ptr<TForm> dialog(BuildTypedMessage("Caption", row.Type));
+      EXPECT_EQ(dialog->Caption(), keep ? row.Standard : row.Own);
+    }
+  }
+  for (bool keep : {false, true}) {
+    KeepStandardCaptions = keep;
+    std::unique_ptr<TForm> dialog(BuildTypedMessage("Caption", mtCustom));
+    EXPECT_EQ(dialog->Caption(), Application->Title());
+  }
+}
+
+TEST_F(MessageDialog, ConfirmationsAddressTheUserByTheFixedDrawSequence) {
+  struct TCase {
+    const char* Case;
+    std::int32_t Sex;
+    std::vector<std::string> Expected;
+  };
+  const TCase cases[] = {
+      {"masculine", 0, {"Послушайте, голубчик :", "Послушайте, голубчик :", "Послушайте, любимый Вы наш :"}},
+      {"masculine_for_other_values", 1, {"Послушайте, голубчик :", "Послушайте, голубчик :", "Послушайте, любимый Вы наш :"}},
+      {"feminine", 2, {"Послушайте, голубушка :", "Послушайте, голубушка :", "Послушайте, любимая Вы наша :"}},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    RandSeed = 0;
+    AddresseeSex = row.Sex;
+    std::vector<std::string> captions;
+    for (int i = 0; i < 3; ++i) {
+      std::unique_ptr<TForm> dialog(BuildTypedMessage("Sure?", mtConfirmation));
+      captions.push_back(dialog->Caption());
+    }
+    EXPECT_EQ(captions, row.Expected);
+  }
+}
+
+TEST(RandomGenerator, DrawsFromAFreshStartAreFixed) {
+  RandSeed = 0;
+  std::vector<int> draws;
+  for (int i = 0; i < 6; ++i) draws.push_back(Random(6));
+  EXPECT_EQ(draws, (std::vector<int>{0, 0, 5, 1, 1, 4}));
+  RandSeed = 0;
+}
+
+TEST_F(MessageDialog, StyledDialogIsTheBuildersLessFortyPixelsOnAqua) {
+  for (bool keep : {false, true}) {
+    SCOPED_TRACE(keep ? "standard captions" : "own captions");
+    KeepStandardCaptions = keep;
+    std::unique_ptr<TForm> built(CreateMessageDialog("Height", mtInformation, 0));
+    std::unique_ptr<TForm> styled(BuildTypedMessage("Height", mtInformation));
+    EXPECT_EQ(styled->Height(), built->Height() - 40);
+    EXPECT_EQ(styled->Top(), built->Top());
+    EXPECT_EQ(styled->Left(), built->Left());
+    EXPECT_EQ(styled->Width(), built->Width());
+    EXPECT_EQ(styled->Color(), 0x00FFFF00);
+    EXPECT_EQ(NativeWidget(styled.get())->palette().color(QPalette::Window), QColor(0, 255, 255));
+    EXPECT_EQ(built->Color(), clBtnFace);
+  }
+}
+
+TEST_F(MessageDialog, BuilderLaysOutIconAndTextByTheFontsUnits) {
+  const TDialogUnits units = MessageDialogUnits();
+  const int horzMargin = 2 * units.X;
+  const int vertMargin = units.Y;
+  const int horzSpacing = (units.X * 10 * 2 + 4) / 8;
+  const int band = (14 * units.Y * 2 + 8) / 16 + (10 * units.Y * 2 + 8) / 16;
+  std::unique_ptr<TForm> dialog(CreateMessageDialog("One line", mtInformation, 0));
+
+  ASSERT_EQ(dialog->ComponentCount(), 2);
+  EXPECT_EQ(dialog->Components(0)->Name(), "Image");
+  EXPECT_EQ(dialog->Components(1)->Name(), "Message");
+  auto* image = static_cast<TImage*>(dialog->Components(0));
+  auto* message = static_cast<TControl*>(dialog->Components(1));
+  EXPECT_EQ(image->Icon(), TSystemIcon::Information);
+  EXPECT_EQ(NativeWidget(image)->geometry(), QRect(horzMargin, vertMargin, 32, 32));
+  EXPECT_EQ(message->Left(), horzMargin + 32 + horzSpacing);
+  EXPECT_EQ(message->Top(), vertMargin);
+  EXPECT_EQ(dialog->ClientWidth(), message->Width() + 32 + horzSpacing + 2 * horzMargin);
+  EXPECT_EQ(dialog->ClientHeight(), std::max(32, message->Height()) + band + 2 * vertMargin);
+  EXPECT_EQ(dialog->BorderStyle(), TBorderStyle::bsDialog);
+  // Centred on the screen with its full height.
+  EXPECT_EQ(dialog->Top(), Screen->Height() / 2 - dialog->Height() / 2);
+  EXPECT_EQ(dialog->Left(), Screen->Width() / 2 - dialog->Width() / 2);
+}
+
+TEST_F(MessageDialog, CustomTypeHasNoIconAndTextAtTheLeftMargin) {
+  std::unique_ptr<TForm> dialog(BuildTypedMessage("Custom", mtCustom));
+  ASSERT_EQ(dialog->ComponentCount(), 1);
+  EXPECT_EQ(dialog->Components(0)->Name(), "Message");
+  EXPECT_EQ(static_cast<TControl*>(dialog->Components(0))->Left(), 2 * MessageDialogUnits().X);
+}
+
+TEST_F(MessageDialog, LoneCarriageReturnBreaksTheLine) {
+  EXPECT_EQ(DialogLineBreaks("one\rtwo\r\nthree\nfour"), "one\ntwo\nthree\nfour");
+  std::unique_ptr<TForm> oneLine(CreateMessageDialog("a", mtCustom, 0));
+  std::unique_ptr<TForm> threeLines(CreateMessageDialog("a\rb\rc", mtCustom, 0));
+  const int lineHeight = static_cast<TControl*>(oneLine->Components(0))->Height();
+  EXPECT_EQ(static_cast<TControl*>(threeLines->Components(0))->Height(), 3 * lineHeight);
+  EXPECT_EQ(static_cast<QLabel*>(Part(threeLines.get(), "Message"))->text(), "a\nb\nc");
+}
+
+TEST_F(MessageDialog, LongTextWrapsAtHalfTheScreensWidth) {
+  std::string text;
+  for (int i = 0; i < 60; ++i) text += "word ";
+  std::unique_ptr<TForm> dialog(CreateMessageDialog(text, mtCustom, 0));
+  auto* message = static_cast<TControl*>(dialog->Components(0));
+  EXPECT_LE(message->Width(), Screen->Width() / 2);
+  EXPECT_GT(message->Height(), MessageDialogUnits().Y);
+}
+
+TEST(ApplicationTitle, IsTheFileNameUpToItsFirstDotLowerCasedAfterTheFirstLetter) {
+  struct TCase {
+    const char* Path;
+    const char* Expected;
+  };
+  const TCase cases[] = {
+      {"/usr/bin/veskari", "veskari"},
+      {"/opt/VESKARI.EXE", "Veskari"},
+      {"/opt/My.Tool.v2", "My"},
+      {"/VesKari", "Veskari"},
+      {"relative/dir.d/Tool", "Tool"},
+      {".hidden", ""},
+  };
+  for (const TCase& row : cases) EXPECT_EQ(ApplicationTitleOf(row.Path), row.Expected) << row.Path;
+}
+
+}  // namespace

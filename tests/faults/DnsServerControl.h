@@ -1,0 +1,115 @@
+// The DNS server side of the fault tests: a real dnsmasq started and stopped by
+// PID, and a relay on 127.0.0.1:53 in front of it that passes its answers on,
+// or drops, delays, fails or rewrites them. Only for use inside scripts/sandbox.
+#pragma once
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+enum class TServerFault {
+  None,           // dnsmasq answers on port 53 itself
+  NotListening,   // nothing on port 53
+  NeverAnswers,   // the relay takes every query and drops it
+  SlowAnswer,     // the relay passes the answer on late, within the time-out
+  ServFail,       // the relay turns every answer into SERVFAIL
+  Refused,        // the relay turns every answer into REFUSED
+  RawLatin1Byte,  // the relay writes byte 0xE9 into a name of the answer
+  RawUtf8Bytes,   // the relay writes the UTF-8 bytes of "é" into a name of the answer
+};
+
+const char* ServerFaultName(TServerFault Fault);
+
+// Passes UDP queries from 127.0.0.1:53 to a server on another loopback port.
+class TDnsRelay {
+public:
+  enum class TMode { PassOn, Drop, Delay, Rcode, Rewrite };
+
+  TDnsRelay(std::uint16_t ListenPort, std::uint16_t UpstreamPort);
+  ~TDnsRelay();
+  TDnsRelay(const TDnsRelay&) = delete;
+  TDnsRelay& operator=(const TDnsRelay&) = delete;
+
+  void PassOn();
+  void Drop();
+  void Delay(std::chrono::milliseconds Delay);
+  // Answers with only the header and question, and this response code.
+  void Rcode(int Code);
+  // Replaces every From in an answer with To, which must be as long.
+  void Rewrite(const std::string& From, const std::string& To);
+
+  // Queries that met the fault, not merely passed on.
+  int Faulted() const { return FFaulted; }
+
+private:
+  void Run();
+  void Handle(const std::string& Query, const void* Client, unsigned ClientLength);
+
+  int FSocket = -1;
+  std::uint16_t FUpstreamPort;
+  std::mutex FLock;
+  TMode FMode = TMode::PassOn;
+  std::chrono::milliseconds FDelay{0};
+  int FRcode = 0;
+  std::string FFrom, FTo;
+  std::atomic<int> FFaulted{0};
+  std::atomic<bool> FStop{false};
+  std::thread FThread;
+};
+
+// dnsmasq serving the test zone and the fault tests' extra records.
+class TDnsmasq {
+public:
+  explicit TDnsmasq(std::uint16_t Port);
+  ~TDnsmasq();
+  TDnsmasq(const TDnsmasq&) = delete;
+  TDnsmasq& operator=(const TDnsmasq&) = delete;
+
+  pid_t Pid() const { return FPid; }
+  std::uint16_t Port() const { return FPort; }
+  // The query log, for failure messages.
+  std::string Log() const;
+
+private:
+  std::string FDirectory;
+  std::uint16_t FPort;
+  pid_t FPid = -1;
+};
+
+// What a test row asks of the server, and the way back to normal service.
+class TDnsServerControl {
+public:
+  static constexpr std::uint16_t DnsPort = 53;
+  static constexpr std::uint16_t UpstreamPort = 5300;
+  static constexpr std::chrono::milliseconds SlowDelay{250};
+
+  TDnsServerControl() = default;
+  TDnsServerControl(const TDnsServerControl&) = delete;
+  TDnsServerControl& operator=(const TDnsServerControl&) = delete;
+
+  // Brings the server up in the fault's state.
+  void Serve(TServerFault Fault);
+  // Puts plain service back on port 53 after any fault.
+  void Heal();
+  // Stops dnsmasq on port 53 by its PID; Heal starts it again.
+  void StopServer();
+  bool Running() const { return FServer != nullptr; }
+
+  // Queries that met the fault at the relay.
+  int Faulted() const { return FRelay ? FRelay->Faulted() : 0; }
+  std::string Log() const;
+
+private:
+  std::unique_ptr<TDnsmasq> FServer;
+  std::unique_ptr<TDnsRelay> FRelay;
+};
+
+// Sends one A query for Name to 127.0.0.1:Port and waits up to Timeout for any
+// answer; for waiting on a server to come up.
+bool DnsAnswers(std::uint16_t Port, const std::string& Name, std::chrono::milliseconds Timeout);

@@ -1,0 +1,373 @@
+#include "tests/snapshot/SnapshotFixtures.h"
+#include "platform/SysUtils.h"
+#include "tools/Home.h"
+
+#include <dirent.h>
+#include <dlfcn.h>
+
+#include <cerrno>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+
+namespace {
+
+// Some file systems return "." and ".." first (tmpfs), others anywhere (a hashed
+// ext4 directory) or never (some FUSE ones); where the temporary directory's
+// file system always gives them first, a test can ask for them last.
+bool DotsLast = false;
+
+struct THeldDots {
+  std::vector<dirent> Dots;
+  std::size_t Next = 0;
+};
+std::map<DIR*, THeldDots> HeldDots;
+
+}  // namespace
+
+extern "C" dirent* readdir(DIR* Dir) {
+  using TReaddir = dirent* (*)(DIR*);
+  static const auto systemReaddir = reinterpret_cast<TReaddir>(dlsym(RTLD_NEXT, "readdir"));
+  if (!DotsLast) return systemReaddir(Dir);
+  THeldDots& held = HeldDots[Dir];
+  for (;;) {
+    if (held.Next > 0) return held.Next <= held.Dots.size() ? &held.Dots[held.Next++ - 1] : nullptr;
+    dirent* entry = systemReaddir(Dir);
+    if (!entry) {
+      held.Next = 1;
+      continue;
+    }
+    const std::string_view name(entry->d_name);
+    if (name != "." && name != "..") return entry;
+    held.Dots.push_back(*entry);
+  }
+}
+
+extern "C" int closedir(DIR* Dir) {
+  using TClosedir = int (*)(DIR*);
+  static const auto systemClosedir = reinterpret_cast<TClosedir>(dlsym(RTLD_NEXT, "closedir"));
+  HeldDots.erase(Dir);
+  return systemClosedir(Dir);
+}
+
+namespace {
+
+class TDotsLast {
+public:
+  TDotsLast() { DotsLast = true; }
+  ~TDotsLast() {
+    DotsLast = false;
+    HeldDots.clear();
+  }
+  TDotsLast(const TDotsLast&) = delete;
+  TDotsLast& operator=(const TDotsLast&) = delete;
+};
+
+std::map<std::string, int> Search(const std::string& Path, int Attr) {
+  std::map<std::string, int> found;
+  TSearchRec search;
+  int result = FindFirst(Path, Attr, search);
+  while (result == 0) {
+    EXPECT_TRUE(found.emplace(search.Name, search.Attr).second) << "returned twice: " << search.Name;
+    result = FindNext(search);
+  }
+  EXPECT_EQ(result, ENOENT);
+  FindClose(search);
+  return found;
+}
+
+// Whether the system lists Dir's dots as its first two entries.
+bool DotsFirst(const fs::path& Dir) {
+  DIR* listing = opendir(Dir.c_str());
+  if (!listing) return true;
+  int dots = 0;
+  for (int i = 0; i < 2; ++i) {
+    const dirent* entry = readdir(listing);
+    const std::string_view name = entry ? entry->d_name : "";
+    dots += name == "." || name == "..";
+  }
+  closedir(listing);
+  return dots == 2;
+}
+
+std::vector<std::string> NamesOf(const std::map<std::string, int>& Found) {
+  std::vector<std::string> names;
+  for (const auto& [name, attr] : Found) names.push_back(name);
+  return names;
+}
+
+// Builds the snapshot with Dir as the current directory and puts the old one back.
+std::unique_ptr<THome> HomeIn(const fs::path& Dir) {
+  const TCurrentDirGuard cwd;
+  fs::current_path(Dir);
+  return std::make_unique<THome>();
+}
+
+// One entry of every kind the attribute words tell apart, in Root/"d", so that
+// ".." is a directory the test made.
+fs::path MakeEveryKind(const fs::path& Root) {
+  const fs::path d = Root / "d";
+  MakeDir(d);
+  const auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  MakeFile(d / "file");
+  MakeFile(d / "ro_file", readOnly);
+  MakeFile(d / ".hidden_file");
+  MakeDir(d / "dir");
+  MakeDir(d / "ro_dir", readOnly | fs::perms::owner_exec);
+  MakeDir(d / ".hidden_dir");
+  fs::create_directory_symlink("dir", d / "link_dir");
+  fs::create_symlink("file", d / "link_file");
+  fs::create_symlink("ro_file", d / "link_ro_file");
+  fs::create_symlink("file", d / ".hidden_link");
+  fs::create_symlink("missing", d / "dangling");
+  fs::create_symlink("/dev/null", d / "link_device");
+  MakeFifo(d / "fifo");
+  MakeFifo(d / "ro_fifo", 0444);
+  MakeSocket(d / "socket");
+  return d;
+}
+
+const std::map<std::string, int> EveryKindAttr = {
+    {".", 16},
+    {"..", 16},
+    {"file", 32},
+    {"ro_file", 33},
+    {".hidden_file", 34},
+    {"dir", 16},
+    {"ro_dir", 17},
+    {".hidden_dir", 18},
+    {"link_dir", 1024 | 16},
+    {"link_file", 1024 | 32},
+    {"link_ro_file", 1024 | 33},
+    {".hidden_link", 1024 | 34},
+    {"dangling", 1024},
+    {"link_device", 1024 | 4},
+    {"fifo", 4},
+    {"ro_fifo", 5},
+    {"socket", 4},
+};
+
+TEST(DirectorySearch, GivesEachKindItsFullAttributeWord) {
+  const TTempDir temp;
+  const fs::path d = MakeEveryKind(temp.Path());
+  EXPECT_EQ(Search(d.string() + "/*.*", faAnyFile), EveryKindAttr);
+}
+
+TEST(DirectorySearch, PassesOverKindsTheFilterDoesNotName) {
+  const TTempDir temp;
+  const fs::path d = MakeEveryKind(temp.Path());
+  const std::vector<std::string> files = {"file", "ro_file", "link_file", "link_ro_file", "dangling"};
+  const std::vector<std::string> dirs = {".", "..", "dir", "ro_dir", "link_dir"};
+  const std::vector<std::string> hidden = {".hidden_file", ".hidden_link"};
+  const std::vector<std::string> system = {"fifo", "ro_fifo", "socket", "link_device"};
+  auto join = [](std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> all;
+    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return Sorted(all);
+  };
+  struct TCase {
+    const char* Case;
+    int Attr;
+    std::vector<std::string> Names;
+  };
+  const TCase cases[] = {
+      {"archive_gives_plain_files_only", faArchive, join({files})},
+      {"no_bits_same_as_archive", 0, join({files})},
+      {"read_only_is_no_filter_bit", faReadOnly, join({files})},
+      {"hidden_adds_hidden_files_not_hidden_dirs", faHidden, join({files, hidden})},
+      {"directory_adds_visible_dirs_and_dots", faDirectory, join({files, dirs})},
+      {"system_adds_pipes_sockets_devices", faSysFile, join({files, system})},
+      {"hidden_and_directory_add_hidden_dir", faHidden | faDirectory, join({files, dirs, hidden, {".hidden_dir"}})},
+      {"any_file_passes_everything", faAnyFile, NamesOf(EveryKindAttr)},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    const std::map<std::string, int> found = Search(d.string() + "/*", row.Attr);
+    EXPECT_EQ(NamesOf(found), row.Names);
+    // The word returned is the full one, not masked by the filter.
+    for (const auto& [name, attr] : found) EXPECT_EQ(attr, EveryKindAttr.at(name)) << name;
+  }
+}
+
+TEST(DirectorySearch, MasksMatchByCharacterAndCase) {
+  const TEnvGuard lcAll("LC_ALL");
+  setenv("LC_ALL", "C.UTF-8", 1);
+  const TTempDir temp;
+  for (const char* name : {"a.txt", "ab.txt", "noext", "D.TXT", "\u044F.txt", "archive.tar.gz", ".hidden"})
+    MakeFile(temp.Path() / name);
+  struct TCase {
+    const char* Case;
+    const char* Mask;
+    std::vector<std::string> Names;
+  };
+  const std::vector<std::string> every = {".", "..", ".hidden", "D.TXT", "a.txt", "ab.txt", "archive.tar.gz",
+                                          "noext", "\u044F.txt"};
+  const TCase cases[] = {
+      {"star_dot_star_every_name_dot_or_not", "*.*", every},
+      {"star_every_name", "*", every},
+      {"question_mark_one_character", "?.txt", {"a.txt", "\u044F.txt"}},
+      {"question_marks_count_characters_not_bytes", "??.txt", {"ab.txt"}},
+      {"case_sensitive", "*.TXT", {"D.TXT"}},
+      {"star_inside", "a*.txt", {"a.txt", "ab.txt"}},
+      {"star_spans_dots", "*.gz", {"archive.tar.gz"}},
+      {"literal_name", "noext", {"noext"}},
+      {"nothing_matches", "*.doc", {}},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    EXPECT_EQ(NamesOf(Search(temp.Path().string() + "/" + row.Mask, faAnyFile)), Sorted(row.Names));
+  }
+}
+
+TEST(DirectorySearch, MissingDirectoryFindsNothing) {
+  const TTempDir temp;
+  TSearchRec search;
+  EXPECT_EQ(FindFirst((temp.Path() / "missing/*.*").string(), faAnyFile, search), ENOENT);
+  EXPECT_EQ(FindNext(search), EBADF);
+  FindClose(search);
+  MakeFile(temp.Path() / "file");
+  EXPECT_EQ(FindFirst((temp.Path() / "file/*.*").string(), faAnyFile, search), ENOTDIR);
+}
+
+TEST(Snapshot, ListsDirsAndFilesByTheAttributeRules) {
+  struct TCase {
+    const char* Case;
+    std::function<void(const fs::path&)> Make;
+    std::vector<std::string> Dirs;
+    std::vector<std::string> Files;
+  };
+  const auto readOnly = fs::perms::owner_read | fs::perms::owner_exec;
+  const TCase cases[] = {
+      {"files_and_plain_subdirectory",
+       [](const fs::path& d) {
+         MakeFile(d / "a.txt");
+         MakeFile(d / "B");
+         MakeFile(d / "c.tar.gz");
+         MakeDir(d / "sub");
+       },
+       {"sub"},
+       {"B", "a.txt", "c.tar.gz"}},
+      {"hidden_subdirectory_and_hidden_file",
+       [](const fs::path& d) {
+         MakeDir(d / ".git");
+         MakeFile(d / ".profile");
+         MakeFile(d / "visible");
+       },
+       {},
+       {"visible"}},
+      {"read_only_directory_not_listed",
+       [&](const fs::path& d) {
+         MakeDir(d / "ro", readOnly);
+         MakeDir(d / "rw");
+       },
+       {"rw"},
+       {}},
+      {"read_only_file_listed", [](const fs::path& d) { MakeFile(d / "ro.txt", fs::perms::owner_read); }, {}, {"ro.txt"}},
+      {"symlink_to_directory_in_neither",
+       [](const fs::path& d) {
+         MakeDir(d / "sub");
+         fs::create_directory_symlink("sub", d / "link");
+       },
+       {"sub"},
+       {}},
+      {"symlink_to_file_listed",
+       [](const fs::path& d) {
+         MakeFile(d / "f");
+         fs::create_symlink("f", d / "link");
+       },
+       {},
+       {"f", "link"}},
+      {"symlink_to_device_not_listed", [](const fs::path& d) { fs::create_symlink("/dev/null", d / "null"); }, {}, {}},
+      {"dangling_symlink_listed", [](const fs::path& d) { fs::create_symlink("missing", d / "gone"); }, {}, {"gone"}},
+      {"pipe_in_neither", [](const fs::path& d) { MakeFifo(d / "fifo"); }, {}, {}},
+      {"socket_in_neither", [](const fs::path& d) { MakeSocket(d / "sock"); }, {}, {}},
+      {"empty_directory", [](const fs::path&) {}, {}, {}},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    const TTempDir temp;
+    row.Make(temp.Path());
+    const std::unique_ptr<THome> home = HomeIn(temp.Path());
+    EXPECT_EQ(home->CurDir, temp.Path().string());
+    EXPECT_EQ(home->FileMask, "*.*");
+    EXPECT_EQ(SortedNames(*home->Dirs), row.Dirs);
+    EXPECT_EQ(SortedNames(*home->Files), row.Files);
+    // The start-up listing fills Files as SetFileMask's own search does.
+    const std::vector<std::string> atStartUp = home->Files->Items();
+    home->SetFileMask("*.*");
+    EXPECT_EQ(home->Files->Items(), atStartUp);
+  }
+}
+
+TEST(Snapshot, SkipsTheDotsByNameWhereverTheyCome) {
+  const TTempDir temp;
+  // Names decide the order on a hashed directory, so try a few sets of them;
+  // where the file system always puts the dots first, they are moved last.
+  fs::path dir;
+  std::vector<std::string> dirs, files;
+  for (int attempt = 0; attempt < 20 && dir.empty(); ++attempt) {
+    const std::string n = std::to_string(attempt);
+    const fs::path d = temp.Path() / ("try" + n);
+    MakeDir(d);
+    files = {"a" + n, "b" + n};
+    dirs = {"sub1_" + n, "sub2_" + n};
+    for (const std::string& name : files) MakeFile(d / name);
+    for (const std::string& name : dirs) MakeDir(d / name);
+    if (!DotsFirst(d)) dir = d;
+  }
+  std::optional<TDotsLast> dotsLast;
+  if (dir.empty()) {
+    dir = temp.Path() / "try19";
+    dotsLast.emplace();
+  }
+  ASSERT_FALSE(DotsFirst(dir));
+  const std::unique_ptr<THome> home = HomeIn(dir);
+  EXPECT_EQ(SortedNames(*home->Dirs), dirs);
+  EXPECT_EQ(SortedNames(*home->Files), files);
+}
+
+TEST(Snapshot, SetFileMaskSearchesCurDirAsRecorded) {
+  const TTempDir first, second;
+  for (const char* name : {"a.txt", "b.log", "c.txt"}) MakeFile(first.Path() / name);
+  MakeDir(first.Path() / "sub.txt");
+  MakeFile(second.Path() / "x.txt");
+  const TCurrentDirGuard cwd;
+  fs::current_path(first.Path());
+  THome home;
+  fs::current_path(second.Path());
+
+  home.SetFileMask("*.txt");
+  EXPECT_EQ(home.FileMask, "*.txt");
+  EXPECT_EQ(home.CurDir, first.Path().string());
+  EXPECT_EQ(SortedNames(*home.Files), (std::vector<std::string>{"a.txt", "c.txt"}));
+  home.SetFileMask("*.none");
+  EXPECT_EQ(home.Files->Count(), 0);
+  EXPECT_EQ(SortedNames(*home.Dirs), (std::vector<std::string>{"sub.txt"}));
+}
+
+TEST(Snapshot, CurrentDirectoryInTheRoot) {
+  const std::unique_ptr<THome> home = HomeIn("/");
+  EXPECT_EQ(home->CurDir, "/");
+  const std::vector<std::string>& dirs = home->Dirs->Items();
+  EXPECT_NE(std::find(dirs.begin(), dirs.end(), "usr"), dirs.end());
+  EXPECT_EQ(std::find(dirs.begin(), dirs.end(), ".."), dirs.end());
+}
+
+TEST(Snapshot, RemovedCurrentDirectoryListsNothing) {
+  const TTempDir temp;
+  const fs::path gone = temp.Path() / "gone";
+  MakeDir(gone);
+  const TCurrentDirGuard cwd;
+  fs::current_path(gone);
+  fs::remove(gone);
+  THome home;
+  // Not "/": an unknown directory is listed as empty, not as the root.
+  EXPECT_EQ(home.CurDir, "");
+  EXPECT_EQ(home.Dirs->Count(), 0);
+  EXPECT_EQ(home.Files->Count(), 0);
+  home.SetFileMask("*");
+  EXPECT_EQ(home.Files->Count(), 0);
+}
+
+}  // namespace

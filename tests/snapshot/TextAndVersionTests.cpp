@@ -1,0 +1,101 @@
+#include "tests/snapshot/SnapshotFixtures.h"
+#include "platform/SysUtils.h"
+#include "platform/WinApi.h"
+#include "tools/Home.h"
+
+#include <sys/utsname.h>
+
+#include <cstdio>
+
+namespace {
+
+TEST(AnsiUpperCase, MapsEachCharacterByTheEnvironmentsLocale) {
+  const TEnvGuard lcAll("LC_ALL");
+  struct TCase {
+    const char* Case;
+    const char* Locale;
+    std::string Text;
+    std::string Upper;
+  };
+  // The process itself never calls setlocale here: the environment alone decides.
+  const TCase cases[] = {
+      {"ascii", "C.UTF-8", "Hello, World 42!", "HELLO, WORLD 42!"},
+      {"cyrillic_utf8", "C.UTF-8", "привет, ёжик Щ", "ПРИВЕТ, ЁЖИК Щ"},
+      {"sharp_s_stays_one_character", "C.UTF-8", "straße", "STRAßE"},
+      {"dotless_i_one_character", "C.UTF-8", "\u0131x", "IX"},
+      {"bytes_that_are_no_character_pass", "C.UTF-8", "a\xFF" "b\xD0", "A\xFF" "B\xD0"},
+      {"c_locale_upper_cases_ascii_only", "C", "abc привет", "ABC привет"},
+      {"unknown_locale_acts_as_c", "xx_XX.UTF-8", "abc привет", "ABC привет"},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    setenv("LC_ALL", row.Locale, 1);
+    EXPECT_EQ(AnsiUpperCase(row.Text), row.Upper);
+  }
+}
+
+TEST(FileNames, DirectoryPartAndExtension) {
+  struct TCase {
+    const char* Case;
+    const char* Path;
+    const char* Dir;
+    const char* Ini;
+  };
+  const TCase cases[] = {
+      {"in_a_directory", "/opt/Tools/Veskari.Bin", "/opt/Tools", "/opt/Tools/Veskari.INI"},
+      {"without_extension", "/opt/Tools/Veskari", "/opt/Tools", "/opt/Tools/Veskari.INI"},
+      {"dot_in_directory_is_no_extension", "/opt/v1.2/Veskari", "/opt/v1.2", "/opt/v1.2/Veskari.INI"},
+      {"last_dot_only", "/opt/Veskari.tar.gz", "/opt", "/opt/Veskari.tar.INI"},
+      {"in_the_root", "/Veskari.exe", "/", "/Veskari.INI"},
+      {"no_directory", "Veskari", "", "Veskari.INI"},
+      {"trailing_delimiter", "/opt/Tools/", "/opt/Tools", "/opt/Tools/.INI"},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    EXPECT_EQ(ExtractFileDir(row.Path), row.Dir);
+    EXPECT_EQ(ChangeFileExt(row.Path, ".INI"), row.Ini);
+  }
+}
+
+TEST(Version, FilledFromTheKernelRelease) {
+  utsname names{};
+  ASSERT_EQ(uname(&names), 0);
+  unsigned major = 0, minor = 0, build = 0;
+  int used = 0;
+  ASSERT_EQ(std::sscanf(names.release, "%u.%u.%u%n", &major, &minor, &build, &used), 3) << names.release;
+  const std::string rest = names.release + used;
+  // The release's rest, then the kernel's version, cut to fit.
+  const std::string text = rest.empty() ? std::string(names.version) : rest + " " + names.version;
+
+  OSVERSIONINFOA info{};
+  info.dwOSVersionInfoSize = sizeof info;
+  ASSERT_EQ(GetVersionExA(&info), TRUE);
+  EXPECT_EQ(info.dwOSVersionInfoSize, 148u);
+  EXPECT_EQ(info.dwMajorVersion, major);
+  EXPECT_EQ(info.dwMinorVersion, minor);
+  EXPECT_EQ(info.dwBuildNumber, build);
+  EXPECT_EQ(info.dwPlatformId, VER_PLATFORM_WIN32_NT);
+  ASSERT_NE(std::memchr(info.szCSDVersion, '\0', sizeof info.szCSDVersion), nullptr);
+  EXPECT_EQ(std::string(info.szCSDVersion), text.substr(0, 127));
+}
+
+TEST(Version, WrongSizeLeavesTheRecordAlone) {
+  OSVERSIONINFOA info;
+  std::memset(&info, 0x5A, sizeof info);
+  info.dwOSVersionInfoSize = 156;
+  const OSVERSIONINFOA before = info;
+  EXPECT_EQ(GetVersionExA(&info), FALSE);
+  EXPECT_EQ(std::memcmp(&info, &before, sizeof info), 0);
+  EXPECT_EQ(GetVersionExA(nullptr), FALSE);
+}
+
+TEST(Version, HomeRecordsItAndIsNT) {
+  const THome home;
+  OSVERSIONINFOA info{};
+  info.dwOSVersionInfoSize = sizeof info;
+  GetVersionExA(&info);
+  EXPECT_EQ(std::memcmp(&home.OSVersion, &info, sizeof info), 0);
+  EXPECT_TRUE(home.IsNT);
+}
+
+}  // namespace
