@@ -106,7 +106,10 @@ void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   const int clientHeight = std::max(0, AHeight - frame.CaptionHeight - 2 * frame.Border);
   TNativeControl::StoreBounds(this, ALeft, ATop, AWidth, AHeight);
   // The native window is the client area; its resize handler writes the bounds back.
-  NativeWidget(this)->setGeometry(ALeft + frame.Border, ATop + frame.CaptionHeight + frame.Border, clientWidth, clientHeight);
+  QWidget* widget = NativeWidget(this);
+  // A dialog frame is fixed: the user cannot resize it.
+  if (FBorderStyle == TBorderStyle::bsDialog) widget->setFixedSize(clientWidth, clientHeight);
+  widget->setGeometry(ALeft + frame.Border, ATop + frame.CaptionHeight + frame.Border, clientWidth, clientHeight);
 }
 
 void TForm::SetColor(TColor Value) {

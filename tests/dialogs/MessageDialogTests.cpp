@@ -85,6 +85,10 @@ TEST_F(MessageDialog, OtherKeysAndRightClicksLeaveItOpen) {
     for (Qt::Key key : {Qt::Key_A, Qt::Key_Space, Qt::Key_F1, Qt::Key_Tab, Qt::Key_Backspace})
       QTest::keyClick(modal, key);
     QTest::mouseClick(Part(raw, "Message"), Qt::RightButton);
+    // A left press whose release comes outside is no click.
+    QWidget* message = Part(raw, "Message");
+    QTest::mousePress(message, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    QTest::mouseRelease(message, Qt::LeftButton, Qt::NoModifier, QPoint(-20, -20));
     stillOpen = raw->Visible() && raw->ModalResult() == mrNone;
     QTest::keyClick(modal, Qt::Key_Return);
   });
@@ -210,6 +214,8 @@ TEST_F(MessageDialog, BuilderLaysOutIconAndTextByTheFontsUnits) {
   EXPECT_EQ(dialog->ClientWidth(), message->Width() + 32 + horzSpacing + 2 * horzMargin);
   EXPECT_EQ(dialog->ClientHeight(), std::max(32, message->Height()) + band + 2 * vertMargin);
   EXPECT_EQ(dialog->BorderStyle(), TBorderStyle::bsDialog);
+  EXPECT_EQ(NativeWidget(dialog.get())->minimumSize(), NativeWidget(dialog.get())->maximumSize());
+  EXPECT_EQ(dialog->Frame().Border, DialogFrame.Border);
   // Centred on the screen with its full height.
   EXPECT_EQ(dialog->Top(), Screen->Height() / 2 - dialog->Height() / 2);
   EXPECT_EQ(dialog->Left(), Screen->Width() / 2 - dialog->Width() / 2);
