@@ -124,13 +124,14 @@ lookup_row() {  # lookup_row LOOKUP PATH LABEL: prints a table row, sets $lookup
 # --- The start-up snapshot against find ---------------------------------------
 
 snapshot_log=$work/snapshot.log
-if [[ -x $root/scripts/bench-snapshot ]]; then
+if [[ -x $build/bench/snapshot_bench ]]; then
   echo "bench: start-up snapshot against find" >&2
-  "$root/scripts/bench-snapshot" "$build" >"$snapshot_log" 2>&1 || fail "bench-snapshot failed: $(cat "$snapshot_log")"
-elif [[ -x $build/bench/snapshot_bench ]]; then
-  echo "bench: start-up snapshot against find" >&2
-  (cd "$work" && "$build/bench/snapshot_bench") >"$snapshot_log" 2>&1 ||
+  mkdir "$work/snapshot"
+  TMPDIR=$work/snapshot "$build/bench/snapshot_bench" >"$snapshot_log" 2>&1 ||
     fail "snapshot_bench failed: $(cat "$snapshot_log")"
+elif [[ -x $root/scripts/bench-snapshot ]]; then
+  echo "bench: start-up snapshot against find" >&2
+  "$root/scripts/bench-snapshot" >"$snapshot_log" 2>&1 || fail "bench-snapshot failed: $(cat "$snapshot_log")"
 else
   echo "snapshot_bench: not built, not measured" >"$snapshot_log"
 fi

@@ -28,6 +28,16 @@ namespace {
 namespace fs = std::filesystem;
 using TClock = std::chrono::steady_clock;
 
+fs::path BenchRoot;
+
+[[noreturn]] void Fail(const std::string& Message) {
+  std::fprintf(stderr, "snapshot_bench: %s\n", Message.c_str());
+  std::error_code error;
+  fs::current_path("/", error);
+  if (!BenchRoot.empty()) fs::remove_all(BenchRoot, error);
+  std::exit(1);
+}
+
 double MsSince(TClock::time_point Start) {
   return std::chrono::duration<double, std::milli>(TClock::now() - Start).count();
 }
@@ -81,34 +91,26 @@ double TimeFind(const fs::path& Dir) {
   if (spawned == 0) waitpid(pid, &status, 0);
   const double ms = MsSince(start);
   posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "snapshot_bench: find failed\n");
-    std::exit(1);
-  }
+  if (spawned != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) Fail("find failed");
   return ms;
 }
 
-struct TResult {
-  double SnapshotMs;
-  double FindMs;
+struct TSize {
+  int Entries;
+  fs::path Dir;
+  std::vector<double> SnapshotMs, FindMs;
 };
 
-TResult Measure(const fs::path& Dir, int Entries, int Runs) {
+// Checks the snapshot saw the directory, and warms the caches for both.
+void WarmUp(const TSize& Size) {
   int listed = 0;
-  TimeSnapshot(Dir, listed);
-  TimeFind(Dir);
+  TimeSnapshot(Size.Dir, listed);
+  TimeFind(Size.Dir);
   // Everything but the hidden files lands in one of the two lists.
-  const int expected = Entries - (Entries + 97) / 100;
-  if (listed != expected) {
-    std::fprintf(stderr, "snapshot_bench: listed %d of %d entries, expected %d\n", listed, Entries, expected);
-    std::exit(1);
-  }
-  std::vector<double> snapshot, find;
-  for (int run = 0; run < Runs; ++run) {
-    snapshot.push_back(TimeSnapshot(Dir, listed));
-    find.push_back(TimeFind(Dir));
-  }
-  return {Median(snapshot), Median(find)};
+  const int expected = Size.Entries - (Size.Entries + 97) / 100;
+  if (listed != expected)
+    Fail("listed " + std::to_string(listed) + " of " + std::to_string(Size.Entries) + " entries, expected " +
+         std::to_string(expected));
 }
 
 }  // namespace
@@ -121,27 +123,35 @@ int main(int argc, char** argv) {
     std::perror("snapshot_bench: mkdtemp");
     return 1;
   }
-  const fs::path root = fs::canonical(pattern);
+  BenchRoot = fs::canonical(pattern);
+  const fs::path& root = BenchRoot;
   const fs::path start = fs::current_path();
 
-  const int sizes[] = {10000, 100000};
-  std::vector<TResult> results;
-  for (const int entries : sizes) {
-    const fs::path dir = root / std::to_string(entries);
-    Populate(dir, entries);
-    const TResult result = Measure(dir, entries, runs);
-    results.push_back(result);
-    std::printf("entries %d: snapshot %.2f ms (%.0f ns/entry), find %.2f ms (%.0f ns/entry), %d runs\n", entries,
-                result.SnapshotMs, result.SnapshotMs * 1e6 / entries, result.FindMs, result.FindMs * 1e6 / entries,
-                runs);
+  std::vector<TSize> sizes = {{10000, root / "10000", {}, {}}, {100000, root / "100000", {}, {}}};
+  for (TSize& size : sizes) Populate(size.Dir, size.Entries);
+  for (const TSize& size : sizes) WarmUp(size);
+  // Sizes and programs take turns, so that a change in the machine's load
+  // falls on all of them alike.
+  for (int run = 0; run < runs; ++run)
+    for (TSize& size : sizes) {
+      int listed = 0;
+      size.SnapshotMs.push_back(TimeSnapshot(size.Dir, listed));
+      size.FindMs.push_back(TimeFind(size.Dir));
+    }
+  std::vector<double> snapshotMs, findMs;
+  for (const TSize& size : sizes) {
+    snapshotMs.push_back(Median(size.SnapshotMs));
+    findMs.push_back(Median(size.FindMs));
+    std::printf("entries %d: snapshot %.2f ms (%.0f ns/entry), find %.2f ms (%.0f ns/entry), medians of %d runs\n",
+                size.Entries, snapshotMs.back(), snapshotMs.back() * 1e6 / size.Entries, findMs.back(),
+                findMs.back() * 1e6 / size.Entries, runs);
   }
   fs::current_path(start);
   fs::remove_all(root);
 
   // The worse of the two sizes: find's own start-up counts for more in the small one.
-  double ratio = 0;
-  for (const TResult& result : results) ratio = std::max(ratio, result.SnapshotMs / result.FindMs);
+  const double ratio = std::max(snapshotMs[0] / findMs[0], snapshotMs[1] / findMs[1]);
   std::printf("snapshot_vs_find %.3f 1.1\n", ratio);
-  std::printf("snapshot_growth_10k_to_100k %.3f 11\n", results[1].SnapshotMs / results[0].SnapshotMs);
+  std::printf("snapshot_growth_10k_to_100k %.3f 11\n", snapshotMs[1] / snapshotMs[0]);
   return 0;
 }

@@ -3,7 +3,9 @@
 // Text is 8-bit, in the user's encoding; nothing here depends on a toolkit.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 // Records the words after the program name. An empty word counts as no word.
@@ -62,3 +64,30 @@ struct TSearchRec {
 int FindFirst(const std::string& Path, int Attr, TSearchRec& F);
 int FindNext(TSearchRec& F);
 void FindClose(TSearchRec& F);
+
+// One entry of a directory being listed; valid only while it is visited.
+class TDirEntry {
+public:
+  const char* Name() const { return FName; }
+  // The attribute word as far as the listing tells it without asking the
+  // system: all but the read-only bit, and for a symbolic link faSymLink (and
+  // hidden) without its target's bits.
+  int KnownAttr() const { return FKnown; }
+  // The full word, as FindFirst gives it; asks the system the first time.
+  // What the listing told if the entry has gone meanwhile.
+  int Attr() const;
+
+private:
+  TDirEntry(int DirFd, const char* Name, unsigned char Type);
+  int FDirFd;
+  const char* FName;
+  unsigned char FType;
+  int FKnown;
+  mutable std::optional<int> FAttr;
+  friend void ListDirectory(const std::string& Dir, const std::function<void(const TDirEntry&)>& Visit);
+};
+
+// Visits every entry of Dir, "." and ".." included, in the system's order.
+// For callers that decide on most entries from KnownAttr: in a large
+// directory, asking the system about each entry costs more than listing it.
+void ListDirectory(const std::string& Dir, const std::function<void(const TDirEntry&)>& Visit);

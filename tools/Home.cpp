@@ -3,6 +3,7 @@
 #include "platform/SysUtils.h"
 
 #include <algorithm>
+#include <string_view>
 
 THome* Home = nullptr;
 
@@ -12,7 +13,7 @@ constexpr int RecordedParams = 9;
 // What SetFileMask's archive-only filter passes over.
 constexpr int NotAFile = faHidden | faSysFile | faVolumeID | faDirectory;
 
-bool IsDotEntry(const std::string& Name) {
+bool IsDotEntry(std::string_view Name) {
   return Name == "." || Name == "..";
 }
 
@@ -48,23 +49,24 @@ THome::~THome() {
 
 // One listing serves both lists: Dirs takes the entries that are exactly a
 // directory, and Files what SetFileMask("*.*") would take, for its filter
-// passes exactly the entries with none of the NotAFile bits. Listing once
-// halves what start-up pays in a large directory.
+// passes exactly the entries with none of the NotAFile bits. The listing's
+// types decide most entries; only a directory (is it read-only?) and a link
+// (what is its target?) need the system asked, which keeps start-up in a
+// large directory to about one pass over its names.
 void THome::ScanCurDir() {
   FileMask = "*.*";
   Files->Clear();
   // A current directory the system could not give must not turn into "/".
   if (CurDir.empty()) return;
-  TSearchRec search;
-  if (FindFirst(CurDir + PathDelim + FileMask, faAnyFile, search) == 0) {
-    do {
-      // By name, not by position: not every file system returns the dots first.
-      if (IsDotEntry(search.Name)) continue;
-      if (search.Attr == faDirectory) Dirs->Add(search.Name);
-      if ((search.Attr & NotAFile) == 0) Files->Add(search.Name);
-    } while (FindNext(search) == 0);
-  }
-  FindClose(search);
+  ListDirectory(CurDir, [this](const TDirEntry& entry) {
+    // By name, not by position: not every file system returns the dots first.
+    if (IsDotEntry(entry.Name())) return;
+    const int known = entry.KnownAttr();
+    if (known == faDirectory && entry.Attr() == faDirectory) Dirs->Add(entry.Name());
+    // Beyond the read-only bit, which no filter looks at, only a link's word is incomplete.
+    const int attr = known & faSymLink ? entry.Attr() : known;
+    if ((attr & NotAFile) == 0) Files->Add(entry.Name());
+  });
 }
 
 void THome::SetFileMask(const std::string& Mask) {

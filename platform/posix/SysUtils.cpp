@@ -163,17 +163,18 @@ bool IsHiddenName(const char* Name) {
   return Name[0] == '.' && !(Name[1] == '\0' || (Name[1] == '.' && Name[2] == '\0'));
 }
 
-// The entry's full attribute word, or nothing when it has gone meanwhile.
-std::optional<int> EntryAttr(int DirFd, const dirent& Entry) {
+// The entry's full attribute word but for the hidden bit, or nothing when it
+// has gone meanwhile.
+std::optional<int> EntryAttr(int DirFd, const char* Name, unsigned char Type) {
   struct stat info {};
-  const bool link = Entry.d_type == DT_LNK;
+  const bool link = Type == DT_LNK;
   if (!link) {
-    if (fstatat(DirFd, Entry.d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+    if (fstatat(DirFd, Name, &info, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
     if (!S_ISLNK(info.st_mode)) return ModeAttr(info.st_mode);
   }
-  if (fstatat(DirFd, Entry.d_name, &info, 0) == 0) return faSymLink | ModeAttr(info.st_mode);
+  if (fstatat(DirFd, Name, &info, 0) == 0) return faSymLink | ModeAttr(info.st_mode);
   // A link whose target is missing has no other bits to lend.
-  if (link && fstatat(DirFd, Entry.d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+  if (link && fstatat(DirFd, Name, &info, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
   return faSymLink;
 }
 
@@ -305,7 +306,7 @@ int FindNext(TSearchRec& F) {
     const int hidden = IsHiddenName(entry->d_name) ? faHidden : 0;
     // Pass over what the name and type already rule out, before asking for more.
     if ((hidden | TypeAttr(entry->d_type)) & F.ExcludeAttr) continue;
-    const std::optional<int> attr = EntryAttr(dirFd, *entry);
+    const std::optional<int> attr = EntryAttr(dirFd, entry->d_name, entry->d_type);
     if (!attr || ((*attr | hidden) & F.ExcludeAttr)) continue;
     F.Name = entry->d_name;
     F.Attr = *attr | hidden;
@@ -315,4 +316,25 @@ int FindNext(TSearchRec& F) {
 
 void FindClose(TSearchRec& F) {
   F.FindHandle.reset();
+}
+
+TDirEntry::TDirEntry(int DirFd, const char* Name, unsigned char Type)
+    : FDirFd(DirFd), FName(Name), FType(Type), FKnown((IsHiddenName(Name) ? faHidden : 0) | TypeAttr(Type)) {
+  // Without a type from the listing, nothing is known until the system is asked.
+  if (TypeAttr(Type) == 0) FKnown = Attr();
+}
+
+int TDirEntry::Attr() const {
+  if (!FAttr) {
+    const std::optional<int> attr = EntryAttr(FDirFd, FName, FType);
+    FAttr = attr ? *attr | (FKnown & faHidden) : FKnown;
+  }
+  return *FAttr;
+}
+
+void ListDirectory(const std::string& Dir, const std::function<void(const TDirEntry&)>& Visit) {
+  const std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(Dir.c_str()), closedir);
+  if (!listing) return;
+  const int dirFd = dirfd(listing.get());
+  while (const dirent* entry = readdir(listing.get())) Visit(TDirEntry(dirFd, entry->d_name, entry->d_type));
 }

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -28,14 +29,15 @@ using TClock = std::chrono::steady_clock;
 constexpr auto StartTimeout = 5s;
 constexpr auto StopTimeout = 5s;
 constexpr auto UpstreamTimeout = 2s;
+constexpr auto LogTimeout = 2s;
 constexpr auto PollStep = 50ms;
 constexpr std::size_t MaxDatagram = 65535;
 constexpr std::size_t HeaderLength = 12;
 
-sockaddr_in Loopback(std::uint16_t Port) {
+sockaddr_in Loopback(std::uint16_t port) {
   sockaddr_in address{};
   address.sin_family = AF_INET;
-  address.sin_port = htons(Port);
+  address.sin_port = htons(port);
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   return address;
 }
@@ -43,7 +45,7 @@ sockaddr_in Loopback(std::uint16_t Port) {
 // Closes the descriptor however the scope is left.
 class TDescriptor {
 public:
-  explicit TDescriptor(int Fd) : FFd(Fd) {}
+  explicit TDescriptor(int fd) : FFd(fd) {}
   ~TDescriptor() {
     if (FFd >= 0) close(FFd);
   }
@@ -55,18 +57,18 @@ private:
   int FFd;
 };
 
-bool WaitReadable(int Fd, std::chrono::milliseconds Timeout) {
-  pollfd entry{Fd, POLLIN, 0};
-  return poll(&entry, 1, static_cast<int>(Timeout.count())) == 1 && (entry.revents & POLLIN);
+bool WaitReadable(int fd, std::chrono::milliseconds timeout) {
+  pollfd entry{fd, POLLIN, 0};
+  return poll(&entry, 1, static_cast<int>(timeout.count())) == 1 && (entry.revents & POLLIN);
 }
 
-std::string Query(std::uint16_t Id, const std::string& Name) {
+std::string AQuery(std::uint16_t id, const std::string& name) {
   std::string packet(HeaderLength, '\0');
-  packet[0] = static_cast<char>(Id >> 8);
-  packet[1] = static_cast<char>(Id & 0xFF);
+  packet[0] = static_cast<char>(id >> 8);
+  packet[1] = static_cast<char>(id & 0xFF);
   packet[2] = 0x01;  // recursion desired
   packet[5] = 1;     // one question
-  std::istringstream labels(Name);
+  std::istringstream labels(name);
   for (std::string label; std::getline(labels, label, '.');) {
     packet += static_cast<char>(label.size());
     packet += label;
@@ -77,12 +79,12 @@ std::string Query(std::uint16_t Id, const std::string& Name) {
 }
 
 // Where the question of a message ends, or 0 if it cannot be read.
-std::size_t QuestionEnd(const std::string& Message) {
+std::size_t QuestionEnd(const std::string& message) {
   std::size_t at = HeaderLength;
-  while (at < Message.size()) {
-    const auto length = static_cast<unsigned char>(Message[at]);
-    if (length == 0) return at + 1 + 4 <= Message.size() ? at + 1 + 4 : 0;
-    if (length >= 0xC0) return at + 2 + 4 <= Message.size() ? at + 2 + 4 : 0;
+  while (at < message.size()) {
+    const auto length = static_cast<unsigned char>(message[at]);
+    if (length == 0) return at + 1 + 4 <= message.size() ? at + 1 + 4 : 0;
+    if (length >= 0xC0) return at + 2 + 4 <= message.size() ? at + 2 + 4 : 0;
     at += 1 + length;
   }
   return 0;
@@ -98,13 +100,13 @@ std::string FindDnsmasq() {
   throw std::runtime_error("dnsmasq not found (Debian package dnsmasq-base)");
 }
 
-bool Exited(pid_t Pid) {
+bool Exited(pid_t pid) {
   int status = 0;
-  return waitpid(Pid, &status, WNOHANG) == Pid;
+  return waitpid(pid, &status, WNOHANG) == pid;
 }
 
-std::string ReadFile(const std::string& Path) {
-  std::ifstream in(Path);
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
@@ -112,8 +114,8 @@ std::string ReadFile(const std::string& Path) {
 
 }  // namespace
 
-const char* ServerFaultName(TServerFault Fault) {
-  switch (Fault) {
+const char* ServerFaultName(TServerFault fault) {
+  switch (fault) {
     case TServerFault::None: return "answers";
     case TServerFault::NotListening: return "not listening";
     case TServerFault::NeverAnswers: return "never answers";
@@ -126,26 +128,26 @@ const char* ServerFaultName(TServerFault Fault) {
   return "?";
 }
 
-bool DnsAnswers(std::uint16_t Port, const std::string& Name, std::chrono::milliseconds Timeout) {
-  const TDescriptor socket(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
-  if (socket.Get() < 0) return false;
-  const sockaddr_in server = Loopback(Port);
-  if (connect(socket.Get(), reinterpret_cast<const sockaddr*>(&server), sizeof server) != 0) return false;
-  const std::string query = Query(0x5E5E, Name);
-  if (send(socket.Get(), query.data(), query.size(), 0) != static_cast<ssize_t>(query.size())) return false;
-  if (!WaitReadable(socket.Get(), Timeout)) return false;
+bool DnsAnswers(std::uint16_t port, const std::string& name, std::chrono::milliseconds timeout) {
+  const TDescriptor probe(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+  if (probe.Get() < 0) return false;
+  const sockaddr_in server = Loopback(port);
+  if (connect(probe.Get(), reinterpret_cast<const sockaddr*>(&server), sizeof server) != 0) return false;
+  const std::string query = AQuery(0x5E5E, name);
+  if (send(probe.Get(), query.data(), query.size(), 0) != static_cast<ssize_t>(query.size())) return false;
+  if (!WaitReadable(probe.Get(), timeout)) return false;
   char answer[MaxDatagram];
-  const ssize_t length = recv(socket.Get(), answer, sizeof answer, 0);
+  const ssize_t length = recv(probe.Get(), answer, sizeof answer, 0);
   return length >= static_cast<ssize_t>(HeaderLength) && answer[0] == 0x5E && answer[1] == 0x5E;
 }
 
-TDnsRelay::TDnsRelay(std::uint16_t ListenPort, std::uint16_t UpstreamPort) : FUpstreamPort(UpstreamPort) {
-  FSocket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  const sockaddr_in address = Loopback(ListenPort);
+TDnsRelay::TDnsRelay(std::uint16_t listenPort, std::uint16_t upstreamPort) : FUpstreamPort(upstreamPort) {
+  FSocket = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  const sockaddr_in address = Loopback(listenPort);
   if (FSocket < 0 || bind(FSocket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
     const std::string reason = std::strerror(errno);
     if (FSocket >= 0) close(FSocket);
-    throw std::runtime_error("relay cannot bind 127.0.0.1:" + std::to_string(ListenPort) + ": " + reason);
+    throw std::runtime_error("relay cannot bind 127.0.0.1:" + std::to_string(listenPort) + ": " + reason);
   }
   FThread = std::thread(&TDnsRelay::Run, this);
 }
@@ -166,24 +168,24 @@ void TDnsRelay::Drop() {
   FMode = TMode::Drop;
 }
 
-void TDnsRelay::Delay(std::chrono::milliseconds Delay) {
+void TDnsRelay::Delay(std::chrono::milliseconds delay) {
   std::lock_guard lock(FLock);
   FMode = TMode::Delay;
-  FDelay = Delay;
+  FDelay = delay;
 }
 
-void TDnsRelay::Rcode(int Code) {
+void TDnsRelay::Rcode(int code) {
   std::lock_guard lock(FLock);
   FMode = TMode::Rcode;
-  FRcode = Code;
+  FRcode = code;
 }
 
-void TDnsRelay::Rewrite(const std::string& From, const std::string& To) {
-  if (From.size() != To.size() || From.empty()) throw std::invalid_argument("rewrite must keep the length");
+void TDnsRelay::Rewrite(const std::string& from, const std::string& to) {
+  if (from.size() != to.size() || from.empty()) throw std::invalid_argument("rewrite must keep the length");
   std::lock_guard lock(FLock);
   FMode = TMode::Rewrite;
-  FFrom = From;
-  FTo = To;
+  FFrom = from;
+  FTo = to;
 }
 
 void TDnsRelay::Run() {
@@ -200,7 +202,7 @@ void TDnsRelay::Run() {
   }
 }
 
-void TDnsRelay::Handle(const std::string& Query, const void* Client, unsigned ClientLength) {
+void TDnsRelay::Handle(const std::string& query, const void* client, unsigned clientLength) {
   TMode mode;
   std::chrono::milliseconds delay;
   int rcode;
@@ -218,11 +220,11 @@ void TDnsRelay::Handle(const std::string& Query, const void* Client, unsigned Cl
     return;
   }
 
-  const TDescriptor upstream(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+  const TDescriptor upstream(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
   const sockaddr_in server = Loopback(FUpstreamPort);
   if (upstream.Get() < 0 ||
       connect(upstream.Get(), reinterpret_cast<const sockaddr*>(&server), sizeof server) != 0 ||
-      send(upstream.Get(), Query.data(), Query.size(), 0) != static_cast<ssize_t>(Query.size()) ||
+      send(upstream.Get(), query.data(), query.size(), 0) != static_cast<ssize_t>(query.size()) ||
       !WaitReadable(upstream.Get(), UpstreamTimeout))
     return;
   std::string answer(MaxDatagram, '\0');
@@ -259,10 +261,10 @@ void TDnsRelay::Handle(const std::string& Query, const void* Client, unsigned Cl
       break;
     }
   }
-  sendto(FSocket, answer.data(), answer.size(), 0, static_cast<const sockaddr*>(Client), ClientLength);
+  sendto(FSocket, answer.data(), answer.size(), 0, static_cast<const sockaddr*>(client), clientLength);
 }
 
-TDnsmasq::TDnsmasq(std::uint16_t Port) : FPort(Port) {
+TDnsmasq::TDnsmasq(std::uint16_t port) {
   const std::string program = FindDnsmasq();
   std::string pattern = (std::filesystem::temp_directory_path() / "veskari-dnsmasq.XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a directory for dnsmasq");
@@ -278,7 +280,7 @@ TDnsmasq::TDnsmasq(std::uint16_t Port) : FPort(Port) {
       "--no-round-robin",
       "--listen-address=127.0.0.1",
       "--bind-interfaces",
-      "--port=" + std::to_string(Port),
+      "--port=" + std::to_string(port),
       "--conf-file=" VESKARI_ZONE_FILE,
       "--conf-file=" VESKARI_FAULT_RECORDS,
       "--user=root",
@@ -318,7 +320,7 @@ TDnsmasq::TDnsmasq(std::uint16_t Port) : FPort(Port) {
   }
 
   const auto deadline = TClock::now() + StartTimeout;
-  while (!DnsAnswers(Port, "veskari-test", 100ms)) {
+  while (!DnsAnswers(port, "veskari-test", 100ms)) {
     if (Exited(FPid)) {
       FPid = -1;
       const std::string reason = ReadFile(errors) + ReadFile(FDirectory + "/dnsmasq.log");
@@ -330,7 +332,7 @@ TDnsmasq::TDnsmasq(std::uint16_t Port) : FPort(Port) {
       waitpid(FPid, nullptr, 0);
       FPid = -1;
       std::filesystem::remove_all(FDirectory);
-      throw std::runtime_error("dnsmasq did not answer on port " + std::to_string(Port));
+      throw std::runtime_error("dnsmasq did not answer on port " + std::to_string(port));
     }
   }
 }
@@ -357,17 +359,26 @@ std::string TDnsmasq::Log() const {
   return ReadFile(FDirectory + "/dnsmasq.log");
 }
 
-void TDnsServerControl::Serve(TServerFault Fault) {
+int TDnsmasq::TcpQueries() const {
+  const std::string own = "dnsmasq[" + std::to_string(FPid) + "]:";
+  std::istringstream log(Log());
+  int count = 0;
+  for (std::string line; std::getline(log, line);)
+    if (line.find(": query[") != std::string::npos && line.find(own) == std::string::npos) ++count;
+  return count;
+}
+
+void TDnsServerControl::Serve(TServerFault fault) {
   FRelay.reset();
   FServer.reset();
-  switch (Fault) {
+  switch (fault) {
     case TServerFault::NotListening: return;
     case TServerFault::None: FServer = std::make_unique<TDnsmasq>(DnsPort); return;
     default: break;
   }
   FServer = std::make_unique<TDnsmasq>(UpstreamPort);
   FRelay = std::make_unique<TDnsRelay>(DnsPort, UpstreamPort);
-  switch (Fault) {
+  switch (fault) {
     case TServerFault::NeverAnswers: FRelay->Drop(); break;
     case TServerFault::SlowAnswer: FRelay->Delay(SlowDelay); break;
     case TServerFault::ServFail: FRelay->Rcode(2); break;
@@ -388,9 +399,14 @@ void TDnsServerControl::Heal() {
   if (!FServer) FServer = std::make_unique<TDnsmasq>(DnsPort);
 }
 
-void TDnsServerControl::StopServer() {
-  FRelay.reset();
-  FServer.reset();
+bool TDnsServerControl::SawTcpQuery() const {
+  if (!FServer) return false;
+  const auto deadline = TClock::now() + LogTimeout;
+  while (FServer->TcpQueries() == 0) {
+    if (TClock::now() > deadline) return false;
+    std::this_thread::sleep_for(10ms);
+  }
+  return true;
 }
 
 std::string TDnsServerControl::Log() const {

@@ -24,32 +24,32 @@ enum class TServerFault {
   RawUtf8Bytes,   // the relay writes the UTF-8 bytes of "é" into a name of the answer
 };
 
-const char* ServerFaultName(TServerFault Fault);
+const char* ServerFaultName(TServerFault fault);
 
 // Passes UDP queries from 127.0.0.1:53 to a server on another loopback port.
 class TDnsRelay {
 public:
   enum class TMode { PassOn, Drop, Delay, Rcode, Rewrite };
 
-  TDnsRelay(std::uint16_t ListenPort, std::uint16_t UpstreamPort);
+  TDnsRelay(std::uint16_t listenPort, std::uint16_t upstreamPort);
   ~TDnsRelay();
   TDnsRelay(const TDnsRelay&) = delete;
   TDnsRelay& operator=(const TDnsRelay&) = delete;
 
   void PassOn();
   void Drop();
-  void Delay(std::chrono::milliseconds Delay);
+  void Delay(std::chrono::milliseconds delay);
   // Answers with only the header and question, and this response code.
-  void Rcode(int Code);
-  // Replaces every From in an answer with To, which must be as long.
-  void Rewrite(const std::string& From, const std::string& To);
+  void Rcode(int code);
+  // Replaces each copy of from in an answer by to, a text of the same length.
+  void Rewrite(const std::string& from, const std::string& to);
 
   // Queries that met the fault, not merely passed on.
   int Faulted() const { return FFaulted; }
 
 private:
   void Run();
-  void Handle(const std::string& Query, const void* Client, unsigned ClientLength);
+  void Handle(const std::string& query, const void* client, unsigned clientLength);
 
   int FSocket = -1;
   std::uint16_t FUpstreamPort;
@@ -66,19 +66,19 @@ private:
 // dnsmasq serving the test zone and the fault tests' extra records.
 class TDnsmasq {
 public:
-  explicit TDnsmasq(std::uint16_t Port);
+  explicit TDnsmasq(std::uint16_t port);
   ~TDnsmasq();
   TDnsmasq(const TDnsmasq&) = delete;
   TDnsmasq& operator=(const TDnsmasq&) = delete;
 
-  pid_t Pid() const { return FPid; }
-  std::uint16_t Port() const { return FPort; }
   // The query log, for failure messages.
   std::string Log() const;
+  // Queries that came over TCP: dnsmasq answers each TCP connection in a
+  // process of its own, so they are logged under another PID.
+  int TcpQueries() const;
 
 private:
   std::string FDirectory;
-  std::uint16_t FPort;
   pid_t FPid = -1;
 };
 
@@ -87,22 +87,22 @@ class TDnsServerControl {
 public:
   static constexpr std::uint16_t DnsPort = 53;
   static constexpr std::uint16_t UpstreamPort = 5300;
+  // Well inside the resolver's one-second time-out.
   static constexpr std::chrono::milliseconds SlowDelay{250};
 
   TDnsServerControl() = default;
   TDnsServerControl(const TDnsServerControl&) = delete;
   TDnsServerControl& operator=(const TDnsServerControl&) = delete;
 
-  // Brings the server up in the fault's state.
-  void Serve(TServerFault Fault);
+  // Brings the server up in the fault's state; what ran before is stopped by PID.
+  void Serve(TServerFault fault);
   // Puts plain service back on port 53 after any fault.
   void Heal();
-  // Stops dnsmasq on port 53 by its PID; Heal starts it again.
-  void StopServer();
-  bool Running() const { return FServer != nullptr; }
 
   // Queries that met the fault at the relay.
   int Faulted() const { return FRelay ? FRelay->Faulted() : 0; }
+  // Whether a query reached the server over TCP; waits a little for its log.
+  bool SawTcpQuery() const;
   std::string Log() const;
 
 private:
@@ -110,6 +110,6 @@ private:
   std::unique_ptr<TDnsRelay> FRelay;
 };
 
-// Sends one A query for Name to 127.0.0.1:Port and waits up to Timeout for any
+// Sends one A query for name to 127.0.0.1:port and waits up to timeout for any
 // answer; for waiting on a server to come up.
-bool DnsAnswers(std::uint16_t Port, const std::string& Name, std::chrono::milliseconds Timeout);
+bool DnsAnswers(std::uint16_t port, const std::string& name, std::chrono::milliseconds timeout);

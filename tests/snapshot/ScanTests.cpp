@@ -6,6 +6,8 @@
 #include <dlfcn.h>
 
 #include <cerrno>
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,34 +16,56 @@
 namespace {
 
 // Some file systems return "." and ".." first (tmpfs), others anywhere (a hashed
-// ext4 directory) or never (some FUSE ones); where the temporary directory's
-// file system always gives them first, a test can ask for them last.
+// ext4 directory) or never (some FUSE ones); and some list no entry types.
+// Where the temporary directory's file system does neither, a test can ask
+// for the dots last or for the types withheld.
 bool DotsLast = false;
+bool TypesWithheld = false;
 
 struct THeldDots {
   std::vector<dirent> Dots;
   std::size_t Next = 0;
 };
 std::map<DIR*, THeldDots> HeldDots;
+dirent Withheld;
 
-}  // namespace
+// The system's record may be shorter than a whole dirent, so copy by field.
+dirent Copy(const dirent& Entry) {
+  dirent copy{};
+  copy.d_ino = Entry.d_ino;
+  copy.d_off = Entry.d_off;
+  copy.d_reclen = Entry.d_reclen;
+  copy.d_type = Entry.d_type;
+  std::memcpy(copy.d_name, Entry.d_name, std::min(std::strlen(Entry.d_name), sizeof copy.d_name - 1));
+  return copy;
+}
 
-extern "C" dirent* readdir(DIR* Dir) {
-  using TReaddir = dirent* (*)(DIR*);
-  static const auto systemReaddir = reinterpret_cast<TReaddir>(dlsym(RTLD_NEXT, "readdir"));
-  if (!DotsLast) return systemReaddir(Dir);
+dirent* Reorder(DIR* Dir, dirent* (*SystemReaddir)(DIR*)) {
+  if (!DotsLast) return SystemReaddir(Dir);
   THeldDots& held = HeldDots[Dir];
   for (;;) {
     if (held.Next > 0) return held.Next <= held.Dots.size() ? &held.Dots[held.Next++ - 1] : nullptr;
-    dirent* entry = systemReaddir(Dir);
+    dirent* entry = SystemReaddir(Dir);
     if (!entry) {
       held.Next = 1;
       continue;
     }
     const std::string_view name(entry->d_name);
     if (name != "." && name != "..") return entry;
-    held.Dots.push_back(*entry);
+    held.Dots.push_back(Copy(*entry));
   }
+}
+
+}  // namespace
+
+extern "C" dirent* readdir(DIR* Dir) {
+  using TReaddir = dirent* (*)(DIR*);
+  static const auto systemReaddir = reinterpret_cast<TReaddir>(dlsym(RTLD_NEXT, "readdir"));
+  dirent* entry = Reorder(Dir, systemReaddir);
+  if (!entry || !TypesWithheld) return entry;
+  Withheld = Copy(*entry);
+  Withheld.d_type = DT_UNKNOWN;
+  return &Withheld;
 }
 
 extern "C" int closedir(DIR* Dir) {
@@ -62,6 +86,14 @@ public:
   }
   TDotsLast(const TDotsLast&) = delete;
   TDotsLast& operator=(const TDotsLast&) = delete;
+};
+
+class TTypesWithheld {
+public:
+  TTypesWithheld() { TypesWithheld = true; }
+  ~TTypesWithheld() { TypesWithheld = false; }
+  TTypesWithheld(const TTypesWithheld&) = delete;
+  TTypesWithheld& operator=(const TTypesWithheld&) = delete;
 };
 
 std::map<std::string, int> Search(const std::string& Path, int Attr) {
@@ -152,6 +184,32 @@ TEST(DirectorySearch, GivesEachKindItsFullAttributeWord) {
   const TTempDir temp;
   const fs::path d = MakeEveryKind(temp.Path());
   EXPECT_EQ(Search(d.string() + "/*.*", faAnyFile), EveryKindAttr);
+
+  // The listing tells the same word, and before asking the system all of it
+  // but the read-only bit and a link's target.
+  std::map<std::string, int> listed, known;
+  ListDirectory(d.string(), [&](const TDirEntry& entry) {
+    known[entry.Name()] = entry.KnownAttr();
+    listed[entry.Name()] = entry.Attr();
+  });
+  EXPECT_EQ(listed, EveryKindAttr);
+  for (const auto& [name, attr] : EveryKindAttr)
+    EXPECT_EQ(known[name], attr & faSymLink ? attr & (faSymLink | faHidden) : attr & ~faReadOnly) << name;
+}
+
+TEST(DirectorySearch, AsksTheSystemWhereTheListingGivesNoTypes) {
+  const TTempDir temp;
+  const fs::path d = MakeEveryKind(temp.Path());
+  const TTypesWithheld typesWithheld;
+  EXPECT_EQ(Search(d.string() + "/*.*", faAnyFile), EveryKindAttr);
+  EXPECT_EQ(NamesOf(Search(d.string() + "/*", faArchive)),
+            (std::vector<std::string>{"dangling", "file", "link_file", "link_ro_file", "ro_file"}));
+  std::map<std::string, int> known;
+  ListDirectory(d.string(), [&](const TDirEntry& entry) { known[entry.Name()] = entry.KnownAttr(); });
+  EXPECT_EQ(known, EveryKindAttr);
+  const std::unique_ptr<THome> home = HomeIn(d);
+  EXPECT_EQ(SortedNames(*home->Dirs), std::vector<std::string>{"dir"});
+  EXPECT_EQ(SortedNames(*home->Files), (std::vector<std::string>{"dangling", "file", "link_file", "link_ro_file", "ro_file"}));
 }
 
 TEST(DirectorySearch, PassesOverKindsTheFilterDoesNotName) {

@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# The real program under strace through a whole session on a real X server:
+# start, lookups read back through the clipboard, F1 and Esc to close the
+# help, Esc to quit. Fails if its process tree wrote to the file system or
+# reached a peer outside what strace_check.awk allows (fontconfig's caches,
+# the XDG runtime directory; the X server and the resolver's server).
+# Run inside scripts/sandbox, which gives the resolver and a private X socket
+# directory.
+set -euo pipefail
+exe=$(readlink -f -- "$1")
+here=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")" && pwd -P)
+display=:58
+xsocket=/tmp/.X11-unix/X${display#:}
+workdir=$(mktemp -d)
+xvfb_pid=
+strace_pid=
+app_pid=
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$strace_pid" ] && kill "$strace_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$workdir"
+}
+trap cleanup EXIT
+fail() { echo "strace session: $*" >&2; exit 1; }
+[ -n "${VESKARI_SANDBOX:-}" ] || fail "run through scripts/sandbox: the session needs the test DNS server"
+command -v strace >/dev/null || fail "strace not found (Debian package strace)"
+
+# -nolock: the lock file would go to the shared /tmp; the socket directory is
+# private to the sandbox already.
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp -noreset -nolock >"$workdir/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -S "$xsocket" ] && break; sleep 0.05; done
+[ -S "$xsocket" ] || fail "Xvfb did not start: $(cat "$workdir/xvfb.log")"
+export DISPLAY=$display
+
+# A fresh home, runtime directory and working directory, so that anything
+# written shows in the trace and in these directories, not in the tester's.
+mkdir -p "$workdir/home" "$workdir/cwd"
+mkdir -m 0700 "$workdir/runtime"
+log=$workdir/strace.log
+(
+  cd "$workdir/cwd"
+  unset XDG_CACHE_HOME XDG_CONFIG_HOME XDG_DATA_HOME XDG_STATE_HOME
+  export HOME=$workdir/home XDG_RUNTIME_DIR=$workdir/runtime QT_QPA_PLATFORM=xcb
+  # LeakSanitizer cannot stop the world under a tracer; the other session
+  # test checks leaks at exit.
+  export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+  exec strace -f -qq -yy -e trace=%file,%network -e signal=none -o "$log" -- "$exe" >"$workdir/app.log" 2>&1
+) &
+strace_pid=$!
+for _ in $(seq 100); do [ -s "$log" ] && break; sleep 0.05; done
+app_pid=$(awk 'NR == 1 { print $1 }' "$log" 2>/dev/null || true)
+[ -n "$app_pid" ] || fail "strace did not start the program: $(cat "$workdir/app.log")"
+
+window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Veskari  in  the Net$' | head -n 1) ||
+  fail "window did not appear: $(cat "$workdir/app.log")"
+
+# Field centres in client coordinates, from the window's layout.
+edit1=(182 26)
+edit2=(182 51)
+
+field_text() {
+  xdotool mousemove --window "$window" "$1" "$2" click 1
+  xdotool key --clearmodifiers ctrl+a ctrl+c
+  sleep 0.3
+  xclip -o -selection clipboard 2>/dev/null || true
+}
+
+# input field, text typed, field read back, expected text
+lookups=(
+  "edit1|trio.veskari.test|edit2|127.0.2.1"
+  "edit1|localhost|edit2|127.0.0.1"
+  "edit1|user@example.test|edit2|127.0.3.25"
+  "edit2|127.0.3.25|edit1|mail.example.test"
+)
+for row in "${lookups[@]}"; do
+  IFS='|' read -r field input result expected <<<"$row"
+  declare -n at=$field
+  xdotool mousemove --window "$window" "${at[@]}" click 1
+  unset -n at
+  xdotool key ctrl+a BackSpace
+  xdotool type --delay 10 "$input"
+  xdotool key Return
+  sleep 0.5
+  declare -n from=$result
+  got=$(field_text "${from[@]}")
+  unset -n from
+  [ "$got" = "$expected" ] || fail "lookup of '$input' gave '$got', expected '$expected'"
+done
+
+xdotool mousemove --window "$window" "${edit1[@]}" click 1
+xdotool key F1
+dialog=$(timeout 10 xdotool search --sync --onlyvisible --name 'К Вашему сведению :' | head -n 1) ||
+  fail "F1 showed no dialog titled 'К Вашему сведению :'"
+xdotool key Escape
+for _ in $(seq 100); do xdotool search --onlyvisible --name 'К Вашему сведению :' >/dev/null || break; sleep 0.05; done
+xdotool search --onlyvisible --name 'К Вашему сведению :' >/dev/null && fail "Esc did not close the help dialog $dialog"
+kill -0 "$app_pid" 2>/dev/null || fail "the Esc that closed the help also ended the program"
+
+xdotool mousemove --window "$window" "${edit1[@]}" click 1
+xdotool key Escape
+for _ in $(seq 200); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.05; done
+kill -0 "$app_pid" 2>/dev/null && fail "Esc did not end the program"
+app_pid=
+status=0
+wait "$strace_pid" || status=$?
+strace_pid=
+[ "$status" -eq 0 ] || fail "program ended with status $status: $(cat "$workdir/app.log")"
+
+# The trace must have seen the session's own traffic, or it proves nothing.
+grep -q "sun_path=@\?\"$xsocket\"" "$log" || fail "the trace shows no connection to the X server"
+grep -q 'sin_port=htons(53), sin_addr=inet_addr("127.0.0.1")' "$log" ||
+  fail "the trace shows no connection to the resolver's server"
+
+status=0
+awk -v exe="$exe" -v home="$workdir/home" -v runtime="$workdir/runtime" -v cwd="$workdir/cwd" \
+  -v xsocket="$xsocket" -f "$here/strace_check.awk" "$log" || status=$?
+# Whatever the trace says, nothing may have been left behind outside the caches.
+left=$(cd "$workdir" && find home cwd -mindepth 1 -not -path 'home/.cache' -not -path 'home/.cache/fontconfig*')
+[ -z "$left" ] || { echo "strace session: left behind: $left" >&2; status=1; }
+[ "$status" -eq 0 ] || fail "the program wrote files or reached peers it must not (above)"
+echo "strace session: lookups, F1, Esc and Esc traced; nothing written, nothing sent but to the X server and the resolver"
