@@ -10,9 +10,6 @@ THome* Home = nullptr;
 namespace {
 
 constexpr int RecordedParams = 9;
-// What SetFileMask's archive-only filter passes over.
-constexpr int NotAFile = faHidden | faSysFile | faVolumeID | faDirectory;
-
 bool IsDotEntry(std::string_view Name) {
   return Name == "." || Name == "..";
 }
@@ -36,6 +33,7 @@ THome::THome() {
   Dirs = std::make_unique<TStringList>();
   Files = std::make_unique<TStringList>();
   ScanCurDir();
+  SetFileMask("*.*");
   OSVersion.dwOSVersionInfoSize = sizeof(OSVersion);
   GetVersionExA(&OSVersion);
   IsNT = OSVersion.dwPlatformId == VER_PLATFORM_WIN32_NT;
@@ -47,25 +45,16 @@ THome::~THome() {
   Files.reset();
 }
 
-// One listing serves both lists: Dirs takes the entries that are exactly a
-// directory, and Files what SetFileMask("*.*") would take, for its filter
-// passes exactly the entries with none of the NotAFile bits. The listing's
-// types decide most entries; only a directory (is it read-only?) and a link
-// (what is its target?) need the system asked, which keeps start-up in a
-// large directory to about one pass over its names.
+// Dirs takes the entries whose word is exactly a directory's. The listing's
+// types rule out every other kind without asking the system, so only the
+// directories themselves are looked up (is one read-only, say).
 void THome::ScanCurDir() {
-  FileMask = "*.*";
-  Files->Clear();
   // A current directory the system could not give must not turn into "/".
   if (CurDir.empty()) return;
   ListDirectory(CurDir, [this](const TDirEntry& entry) {
     // By name, not by position: not every file system returns the dots first.
     if (IsDotEntry(entry.Name())) return;
-    const int known = entry.KnownAttr();
-    if (known == faDirectory && entry.Attr() == faDirectory) Dirs->Add(entry.Name());
-    // Beyond the read-only bit, which no filter looks at, only a link's word is incomplete.
-    const int attr = known & faSymLink ? entry.Attr() : known;
-    if ((attr & NotAFile) == 0) Files->Add(entry.Name());
+    if (entry.KnownAttr() == faDirectory && entry.Attr() == faDirectory) Dirs->Add(entry.Name());
   });
 }
 

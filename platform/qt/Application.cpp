@@ -1,3 +1,4 @@
+#include "platform/SysUtils.h"
 #include "platform/qt/QtBackend.h"
 
 #include <QApplication>
@@ -14,6 +15,8 @@ QApplication* QtApplication = nullptr;
 }
 
 void PlatformStartup(int& argc, char** argv) {
+  // The words as given, before the toolkit takes its own options out of them.
+  InitCommandLine(argc, argv);
   QtApplication = new QApplication(argc, argv);
   // Only the main form's closing ends the loop, never a hidden dialog.
   QApplication::setQuitOnLastWindowClosed(false);

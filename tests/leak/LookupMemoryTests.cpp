@@ -44,11 +44,16 @@ long ResidentKb() {
   return -1;
 }
 
-void SkipUnderAddressSanitizer() {
+// Both fixtures skip in SetUp, which keeps the test body from running.
+class MemoryTest : public testing::Test {
+protected:
+  void SetUp() override {
+    RequireSandbox();
 #ifdef VESKARI_ASAN
-  GTEST_SKIP() << "resident memory under AddressSanitizer is its quarantine's, not the program's";
+    GTEST_SKIP() << "resident memory under AddressSanitizer is its quarantine's, not the program's";
 #endif
-}
+  }
+};
 
 struct TLookup {
   bool Forward;  // name to address; otherwise address to name
@@ -74,13 +79,7 @@ int RunLookups(const std::vector<TLookup>& Mix, int Count) {
   return wrong;
 }
 
-class LookupMemory : public testing::TestWithParam<TMixCase> {
-protected:
-  void SetUp() override {
-    RequireSandbox();
-    SkipUnderAddressSanitizer();
-  }
-};
+class LookupMemory : public MemoryTest, public testing::WithParamInterface<TMixCase> {};
 
 TEST_P(LookupMemory, TenThousandLookupsAddLessThanOneMegabyte) {
   const std::vector<TLookup>& mix = GetParam().Lookups;
@@ -112,9 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& Info) { return std::string(Info.param.Case); });
 
 // The same through the lookup window, its buttons clicked with real mouse events.
-TEST(LookupWindowMemory, TenThousandClickedLookupsAddLessThanOneMegabyte) {
-  RequireSandbox();
-  SkipUnderAddressSanitizer();
+using LookupWindowMemory = MemoryTest;
+
+TEST_F(LookupWindowMemory, TenThousandClickedLookupsAddLessThanOneMegabyte) {
   const auto owned = std::make_unique<TfmDNScall>(Application);
   TfmDNScall& window = *owned;
   window.Show();

@@ -44,7 +44,8 @@ TOutput RunHelper(const fs::path& Exe, const std::vector<std::string>& Args, con
 
   std::string text;
   char buffer[4096];
-  for (ssize_t got; (got = read(pipeFds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(got));
+  for (ssize_t got; (got = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<std::size_t>(got));
   close(pipeFds[0]);
   if (spawned == 0) {
     int status = 0;
@@ -152,8 +153,10 @@ TEST_P(ExecutableLocation, GivesExeDirAndIniName) {
 INSTANTIATE_TEST_SUITE_P(Snapshot, ExecutableLocation,
                          testing::Values(TLocationCase{"in_a_directory_with_extension", false, "Tool", ".Bin"},
                                          TLocationCase{"in_a_directory_without_extension", false, "Tool", ""},
-                                         TLocationCase{"in_the_root_with_extension", true, "Veskari-Snapshot", ".Exe"},
-                                         TLocationCase{"in_the_root_without_extension", true, "Veskari-Snapshot", ""}),
-                         [](const testing::TestParamInfo<TLocationCase>& info) { return std::string(info.param.Case); });
+                                         TLocationCase{"in_the_root_with_extension", true, "Veskari-Snap", ".Exe"},
+                                         TLocationCase{"in_the_root_without_extension", true, "Veskari-Snap", ""}),
+                         [](const testing::TestParamInfo<TLocationCase>& info) {
+                           return std::string(info.param.Case);
+                         });
 
 }  // namespace

@@ -209,7 +209,8 @@ TEST(DirectorySearch, AsksTheSystemWhereTheListingGivesNoTypes) {
   EXPECT_EQ(known, EveryKindAttr);
   const std::unique_ptr<THome> home = HomeIn(d);
   EXPECT_EQ(SortedNames(*home->Dirs), std::vector<std::string>{"dir"});
-  EXPECT_EQ(SortedNames(*home->Files), (std::vector<std::string>{"dangling", "file", "link_file", "link_ro_file", "ro_file"}));
+  EXPECT_EQ(SortedNames(*home->Files),
+            (std::vector<std::string>{"dangling", "file", "link_file", "link_ro_file", "ro_file"}));
 }
 
 TEST(DirectorySearch, PassesOverKindsTheFilterDoesNotName) {
@@ -321,7 +322,10 @@ TEST(Snapshot, ListsDirsAndFilesByTheAttributeRules) {
        },
        {"rw"},
        {}},
-      {"read_only_file_listed", [](const fs::path& d) { MakeFile(d / "ro.txt", fs::perms::owner_read); }, {}, {"ro.txt"}},
+      {"read_only_file_listed",
+       [](const fs::path& d) { MakeFile(d / "ro.txt", fs::perms::owner_read); },
+       {},
+       {"ro.txt"}},
       {"symlink_to_directory_in_neither",
        [](const fs::path& d) {
          MakeDir(d / "sub");
@@ -351,7 +355,7 @@ TEST(Snapshot, ListsDirsAndFilesByTheAttributeRules) {
     EXPECT_EQ(home->FileMask, "*.*");
     EXPECT_EQ(SortedNames(*home->Dirs), row.Dirs);
     EXPECT_EQ(SortedNames(*home->Files), row.Files);
-    // The start-up listing fills Files as SetFileMask's own search does.
+    // Refilling with the same mask gives the same list.
     const std::vector<std::string> atStartUp = home->Files->Items();
     home->SetFileMask("*.*");
     EXPECT_EQ(home->Files->Items(), atStartUp);
