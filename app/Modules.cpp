@@ -14,6 +14,7 @@ void StartModules(int& argc, char** argv) {
 
 void StopModules() {
   Application->DestroyForms();
+  fmDNScall = nullptr;
   DnsCallShutdown();
   TevDLGShutdown();
   TEVToolsShutdown();

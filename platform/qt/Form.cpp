@@ -178,7 +178,7 @@ void TForm::Close() {
 int TForm::ShowModal() {
   const TCursor savedCursor = Screen->Cursor();
   Screen->SetCursor(crDefault);
-  QWidget* previousActive = QApplication::activeWindow();
+  const QPointer<QWidget> previousActive = QApplication::activeWindow();
   QWidget* widget = NativeWidget(this);
   FModalResult = 0;
   widget->setWindowModality(Qt::ApplicationModal);

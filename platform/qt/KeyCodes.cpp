@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 
+#include <string>
+
 Word VirtualKeyOf(int QtKey) {
   if (QtKey >= Qt::Key_A && QtKey <= Qt::Key_Z) return static_cast<Word>('A' + (QtKey - Qt::Key_A));
   if (QtKey >= Qt::Key_0 && QtKey <= Qt::Key_9) return static_cast<Word>('0' + (QtKey - Qt::Key_0));
@@ -59,6 +61,38 @@ Word VirtualKeyOf(int QtKey) {
     case Qt::Key_QuoteDbl: return 222;
     default: return 0;
   }
+}
+
+namespace {
+
+// Evdev key numbers of the keys whose symbol depends on Shift and the layout,
+// with the code each has on a US keyboard. X11 key codes are these plus 8.
+constexpr struct {
+  unsigned First;
+  const char* Codes;
+} PlaceRows[] = {
+    {2, "1234567890\xBD\xBB"},        // 1 ... 0, minus, equals
+    {16, "QWERTYUIOP\xDB\xDD"},       // Q ... P, brackets
+    {30, "ASDFGHJKL\xBA\xDE\xC0"},   // A ... L, semicolon, apostrophe, grave
+    {43, "\xDCZXCVBNM\xBC\xBE\xBF"},  // backslash, Z ... M, comma, period, slash
+};
+
+Word VirtualKeyOfPlace(quint32 ScanCode) {
+  if (ScanCode < 8) return 0;
+  const unsigned code = ScanCode - 8;
+  for (const auto& row : PlaceRows) {
+    const std::size_t length = std::char_traits<char>::length(row.Codes);
+    if (code >= row.First && code < row.First + length)
+      return static_cast<unsigned char>(row.Codes[code - row.First]);
+  }
+  return 0;
+}
+
+}  // namespace
+
+Word VirtualKeyOf(const QKeyEvent* Event) {
+  if (const Word byPlace = VirtualKeyOfPlace(Event->nativeScanCode())) return byPlace;
+  return VirtualKeyOf(Event->key());
 }
 
 TShiftState ShiftStateOf(Qt::KeyboardModifiers Modifiers) {

@@ -10,25 +10,26 @@
 
 namespace {
 
-// The top-level widget of a form: reports resizes and the close box.
+// The top-level widget of a form: reports resizes and the close box. It is made
+// while the form is still being constructed, so it holds the control until used.
 class TFormWidget : public QWidget {
 public:
-  explicit TFormWidget(TForm* Form) : FForm(Form) {}
+  explicit TFormWidget(TControl* Form) : FForm(Form) {}
 
 protected:
   void resizeEvent(QResizeEvent* Event) override;
 
 private:
-  TForm* FForm;
+  TControl* FForm;
 };
 
 void TFormWidget::resizeEvent(QResizeEvent* Event) {
   QWidget::resizeEvent(Event);
-  const TFrameMetrics frame = FForm->Frame();
+  const TFrameMetrics frame = static_cast<TForm*>(FForm)->Frame();
   const QRect client = geometry();
   TNativeControl::StoreBounds(FForm, client.x() - frame.Border, client.y() - frame.CaptionHeight - frame.Border,
-                             client.width() + 2 * frame.Border,
-                             client.height() + frame.CaptionHeight + 2 * frame.Border);
+                              client.width() + 2 * frame.Border,
+                              client.height() + frame.CaptionHeight + 2 * frame.Border);
 }
 
 // The same physical key on press and release, whatever the modifiers made of it.
@@ -51,7 +52,7 @@ TNativeControl* TNativeControl::Create(TControl* Control, TControl::TKind Kind) 
   switch (Kind) {
     case TControl::TKind::Form: {
       // Not in its own tab chain; a form without controls takes the focus when shown.
-      widget = new TFormWidget(static_cast<TForm*>(Control));
+      widget = new TFormWidget(Control);
       widget->setFocusPolicy(Qt::NoFocus);
       break;
     }
@@ -68,6 +69,9 @@ TNativeControl* TNativeControl::Create(TControl* Control, TControl::TKind Kind) 
     case TControl::TKind::Image: {
       auto* label = new QLabel(parent);
       label->setFocusPolicy(Qt::NoFocus);
+      label->setTextFormat(Qt::PlainText);
+      // A click on a label or image is that control's, not also its window's.
+      label->setAttribute(Qt::WA_NoMousePropagation);
       widget = label;
       break;
     }
@@ -121,10 +125,17 @@ bool TQtEventBridge::eventFilter(QObject* Watched, QEvent* Event) {
       native->LeftButtonDown = false;
       // Buttons report their clicks themselves.
       const bool inside = native->Widget->rect().contains(mouse->position().toPoint());
-      if (inside && TNativeControl::KindOf(control) != TControl::TKind::Button && control->OnClick)
+      if (inside && TNativeControl::KindOf(control) != TControl::TKind::Button && control->OnClick) {
+        QPointer<QWidget> alive = native->Widget;
         control->OnClick(control);
+        if (!alive) return true;
+      }
       return false;
     }
+    case QEvent::WindowDeactivate:
+      // Keys that go up while another window has the focus were never seen here.
+      if (control == form) form->Native()->PressedKeys.clear();
+      return false;
     case QEvent::Close: {
       if (control != form) return false;
       // The close box asks the form to close, as Close() does; the form decides.
@@ -173,11 +184,13 @@ bool TQtEventBridge::KeyRelease(TControl* Control, TForm* Form, QKeyEvent* Event
   if (!Form->Native()->PressedKeys.remove(KeyIdentity(Event))) return true;
 
   QPointer<QWidget> alive = NativeWidget(Control);
-  Word key = VirtualKeyOf(Event->key());
+  Word key = VirtualKeyOf(Event);
   const TShiftState shift = ShiftStateOf(Event->modifiers());
   if (Control != Form && Form->KeyPreview() && Form->OnKeyUp) {
+    const Word given = key;
     Form->OnKeyUp(Form, key, shift);
-    if (!alive || key == 0) return true;
+    // A form handler that clears the key keeps it from the control.
+    if (!alive || (key == 0 && given != 0)) return true;
   }
   if (Control->OnKeyUp) Control->OnKeyUp(Control, key, shift);
   return true;

@@ -51,6 +51,9 @@ private:
 
 // Key translation between Qt and the platform's virtual-key codes.
 Word VirtualKeyOf(int QtKey);
+// The key's code by its place on the keyboard where the window system tells it,
+// so Shift and the keyboard layout do not change it; else by Qt's key.
+Word VirtualKeyOf(const QKeyEvent* Event);
 TShiftState ShiftStateOf(Qt::KeyboardModifiers Modifiers);
 // The character a key press carries, as the key-press handlers see it; 0 for none.
 char KeyCharOf(const QKeyEvent* Event);

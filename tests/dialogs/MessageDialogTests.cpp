@@ -77,6 +77,56 @@ TEST_F(MessageDialog, ClosingRulesGiveTheirModalResults) {
   }
 }
 
+// Each part closes the dialog through its own click handler, called once.
+TEST_F(MessageDialog, ClickGoesToThePartClickedOnly) {
+  struct TCase {
+    const char* Part;  // "" for the background
+    QPoint At;
+  };
+  const TCase cases[] = {{"Message", {2, 2}}, {"Image", {5, 5}}, {"", {-1, -1}}};
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(*row.Part ? row.Part : "background");
+    std::unique_ptr<TForm> dialog(BuildTypedMessage("Parts", mtConfirmation));
+    std::vector<std::string> clicked;
+    std::vector<TControl*> parts{dialog.get()};
+    for (int i = 0; i < dialog->ComponentCount(); ++i) parts.push_back(static_cast<TControl*>(dialog->Components(i)));
+    for (TControl* part : parts) {
+      part->OnClick = [&clicked, part, handler = part->OnClick](TObject* sender) {
+        clicked.push_back(part->Name());
+        handler(sender);
+      };
+    }
+    TForm* raw = dialog.get();
+    const int result = RunModal(raw, [&row, raw](QWidget* modal) {
+      QWidget* target = *row.Part ? Part(raw, row.Part) : modal;
+      const QPoint at = row.At.x() < 0 ? QPoint(modal->width() - 2, modal->height() - 2) : row.At;
+      QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, at);
+    });
+    EXPECT_EQ(result, mrOk);
+    EXPECT_EQ(clicked, (std::vector<std::string>{*row.Part ? row.Part : ""}));
+  }
+}
+
+TEST_F(MessageDialog, EachTypeHasItsIconAndOnlyACloseBox) {
+  struct TCase {
+    TMsgDlgType Type;
+    TSystemIcon Icon;
+  };
+  const TCase cases[] = {{mtWarning, TSystemIcon::Warning},
+                         {mtError, TSystemIcon::Error},
+                         {mtInformation, TSystemIcon::Information},
+                         {mtConfirmation, TSystemIcon::Question}};
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Type);
+    std::unique_ptr<TForm> dialog(CreateMessageDialog("Icon", row.Type, 0));
+    ASSERT_EQ(dialog->ComponentCount(), 2);
+    EXPECT_EQ(static_cast<TImage*>(dialog->Components(0))->Icon(), row.Icon);
+    const Qt::WindowFlags flags = NativeWidget(dialog.get())->windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+  }
+}
+
 TEST_F(MessageDialog, OtherKeysAndRightClicksLeaveItOpen) {
   std::unique_ptr<TForm> dialog(BuildTypedMessage("Stay", mtWarning));
   TForm* raw = dialog.get();
@@ -85,10 +135,10 @@ TEST_F(MessageDialog, OtherKeysAndRightClicksLeaveItOpen) {
     for (Qt::Key key : {Qt::Key_A, Qt::Key_Space, Qt::Key_F1, Qt::Key_Tab, Qt::Key_Backspace})
       QTest::keyClick(modal, key);
     QTest::mouseClick(Part(raw, "Message"), Qt::RightButton);
-    // A left press whose release comes outside is no click.
+    // A left press on the text whose release comes over the background is no click.
     QWidget* message = Part(raw, "Message");
     QTest::mousePress(message, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
-    QTest::mouseRelease(message, Qt::LeftButton, Qt::NoModifier, QPoint(-20, -20));
+    QTest::mouseRelease(message, Qt::LeftButton, Qt::NoModifier, QPoint(message->width() + 3, 2));
     stillOpen = raw->Visible() && raw->ModalResult() == mrNone;
     QTest::keyClick(modal, Qt::Key_Return);
   });

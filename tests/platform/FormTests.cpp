@@ -105,6 +105,44 @@ TEST_F(Forms, KeyPreviewRunsFormHandlerFirstWithTheSameKey) {
   }
 }
 
+// Key events as the X11 backend builds them, with the key's place in the scan code.
+TEST_F(Forms, KeyCodesFollowTheKeysPlaceNotItsSymbol) {
+  struct TCase {
+    const char* Case;
+    Qt::Key Key;
+    Qt::KeyboardModifiers Modifiers;
+    quint32 ScanCode;
+    const char* Text;
+    std::vector<std::string> Expected;
+  };
+  const TCase cases[] = {
+      {"shifted_digit", Qt::Key_Exclam, Qt::ShiftModifier, 10, "!", {"form:fmProbe:49+shift", "edit:Edit1:49+shift"}},
+      {"shifted_punctuation", Qt::Key_Question, Qt::ShiftModifier, 61, "?", {"form:fmProbe:191+shift", "edit:Edit1:191+shift"}},
+      {"cyrillic_layout_letter", Qt::Key(0x0424), Qt::NoModifier, 38, "ф", {"form:fmProbe:65", "edit:Edit1:65"}},
+      {"enter_by_its_symbol", Qt::Key_Return, Qt::NoModifier, 36, "\r", {"form:fmProbe:13", "edit:Edit1:13"}},
+      {"unknown_key_still_reaches_the_control", Qt::Key_LaunchMail, Qt::NoModifier, 0, "", {"form:fmProbe:0", "edit:Edit1:0"}},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    Control("Edit1")->SetFocus();
+    Log.clear();
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+      QKeyEvent event(type, row.Key, row.Modifiers, row.ScanCode, 0, 0, QString::fromUtf8(row.Text));
+      QApplication::sendEvent(Widget("Edit1"), &event);
+    }
+    EXPECT_EQ(Log, row.Expected);
+  }
+}
+
+TEST_F(Forms, KeyHeldWhileTheWindowLostTheFocusGivesNoKeyUp) {
+  Control("Edit1")->SetFocus();
+  QTest::keyPress(Widget("Edit1"), Qt::Key_Escape);
+  QEvent deactivate(QEvent::WindowDeactivate);
+  QApplication::sendEvent(Window(), &deactivate);
+  QTest::keyRelease(Widget("Edit1"), Qt::Key_Escape);
+  EXPECT_TRUE(Log.empty());
+}
+
 TEST_F(Forms, FormHandlerThatClearsTheKeyStopsIt) {
   Form->OnKeyUp = [this](TObject*, Word& key, TShiftState) {
     Log.push_back("form:" + std::to_string(key));

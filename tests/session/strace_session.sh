@@ -16,9 +16,9 @@ xvfb_pid=
 strace_pid=
 app_pid=
 cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$strace_pid" ] && kill "$strace_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  for pid in "$app_pid" "$strace_pid" "$xvfb_pid"; do
+    if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
+  done
   rm -rf "$workdir"
 }
 trap cleanup EXIT
@@ -56,14 +56,18 @@ app_pid=$(awk 'NR == 1 { print $1 }' "$log" 2>/dev/null || true)
 window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Veskari  in  the Net$' | head -n 1) ||
   fail "window did not appear: $(cat "$workdir/app.log")"
 
-# Field centres in client coordinates, from the window's layout.
-edit1=(182 26)
-edit2=(182 51)
+# A field's centre in client coordinates, from the window's layout.
+click_field() {
+  case $1 in
+    edit1) xdotool mousemove --window "$window" 182 26 click 1 ;;
+    edit2) xdotool mousemove --window "$window" 182 51 click 1 ;;
+  esac
+}
 
 field_text() {
-  xdotool mousemove --window "$window" "$1" "$2" click 1
+  click_field "$1"
   xdotool key --clearmodifiers ctrl+a ctrl+c
-  sleep 0.3
+  sleep 0.2
   xclip -o -selection clipboard 2>/dev/null || true
 }
 
@@ -76,29 +80,30 @@ lookups=(
 )
 for row in "${lookups[@]}"; do
   IFS='|' read -r field input result expected <<<"$row"
-  declare -n at=$field
-  xdotool mousemove --window "$window" "${at[@]}" click 1
-  unset -n at
+  click_field "$field"
   xdotool key ctrl+a BackSpace
   xdotool type --delay 10 "$input"
   xdotool key Return
-  sleep 0.5
-  declare -n from=$result
-  got=$(field_text "${from[@]}")
-  unset -n from
+  # A slow machine may answer after the first read-back.
+  for _ in $(seq 10); do
+    got=$(field_text "$result")
+    [ "$got" = "$expected" ] && break
+    sleep 0.2
+  done
   [ "$got" = "$expected" ] || fail "lookup of '$input' gave '$got', expected '$expected'"
 done
 
-xdotool mousemove --window "$window" "${edit1[@]}" click 1
+click_field edit1
 xdotool key F1
 dialog=$(timeout 10 xdotool search --sync --onlyvisible --name 'К Вашему сведению :' | head -n 1) ||
   fail "F1 showed no dialog titled 'К Вашему сведению :'"
 xdotool key Escape
 for _ in $(seq 100); do xdotool search --onlyvisible --name 'К Вашему сведению :' >/dev/null || break; sleep 0.05; done
 xdotool search --onlyvisible --name 'К Вашему сведению :' >/dev/null && fail "Esc did not close the help dialog $dialog"
+sleep 0.3
 kill -0 "$app_pid" 2>/dev/null || fail "the Esc that closed the help also ended the program"
 
-xdotool mousemove --window "$window" "${edit1[@]}" click 1
+click_field edit1
 xdotool key Escape
 for _ in $(seq 200); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.05; done
 kill -0 "$app_pid" 2>/dev/null && fail "Esc did not end the program"

@@ -6,6 +6,7 @@
 #include "tests/support/Sandbox.h"
 
 #include "dialogs/TevDLG.h"
+#include "tools/TEVTools.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -42,6 +43,49 @@ protected:
   TfmDNScall* Window = nullptr;
   TResolverObserver Observer;
 };
+
+TEST_F(LookupWindow, IsBuiltFromItsStoredLayout) {
+  EXPECT_EQ(Window->Caption(), "Veskari  in  the Net");
+  EXPECT_EQ(Window->Width(), 253);
+  EXPECT_EQ(Window->Height(), 110);
+  EXPECT_EQ(Window->Position(), TPosition::poScreenCenter);
+  EXPECT_EQ(Window->Left(), (Screen->Width() - 253) / 2);
+  EXPECT_EQ(Window->Color(), clBtnFace);
+  EXPECT_EQ(Window->FontName(), "MS Sans Serif");
+  EXPECT_EQ(Widget(Window)->font().pixelSize(), 11);
+  EXPECT_TRUE(Window->KeyPreview());
+  EXPECT_EQ(Window->ActiveControl(), Window->Button1);
+  struct TCase {
+    TControl* Control;
+    const char* Name;
+    QRect Bounds;
+    const char* Caption;
+    int TabOrder;
+    int Tag;
+  };
+  const TCase cases[] = {
+      {Window->Button1, "Button1", {8, 13, 116, 25}, "Get Host by Name", 0, 0},
+      {Window->Button2, "Button2", {8, 41, 115, 25}, "Get Host by IP-addr", 1, 0},
+      {Window->Edit1, "Edit1", {132, 16, 100, 21}, "", 2, 1},
+      {Window->Edit2, "Edit2", {132, 41, 100, 21}, "", 3, 2},
+  };
+  std::vector<TControl*> tabOrder;
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Name);
+    EXPECT_EQ(row.Control->Name(), row.Name);
+    EXPECT_EQ(Widget(row.Control)->geometry(), row.Bounds);
+    EXPECT_EQ(row.Control->Caption(), row.Caption);
+    EXPECT_EQ(row.Control->TabOrder(), row.TabOrder);
+    EXPECT_EQ(row.Control->Tag(), row.Tag);
+    tabOrder.push_back(row.Control);
+  }
+  EXPECT_EQ(Window->TabOrderList(), tabOrder);
+}
+
+TEST(ModuleStartUp, StartsSocketsAtOneOneAndTheDialogsOwnCaptions) {
+  EXPECT_EQ(WinSockData.wVersion, 0x0101);
+  EXPECT_FALSE(KeepStandardCaptions);
+}
 
 TEST_F(LookupWindow, EnterReleasedInEachFieldStartsItsLookup) {
   struct TCase {
@@ -200,8 +244,36 @@ TEST_P(HelpDialog, F1ShowsTheHelpAndTheClosingKeysReleaseDoesNothingHere) {
   EXPECT_EQ(Window->Edit2->Text(), "127.0.2.1");
 }
 
+TEST_F(HelpDialog, EscHeldWhenTheHelpOpensDoesNotEndTheProgramWhenTheHelpCloses) {
+  QWidget* edit = Widget(Window->Edit1);
+  Window->Edit1->SetFocus();
+  QTest::keyPress(edit, Qt::Key_Escape);
+  bool modal = false;
+  QTimer::singleShot(0, [&modal] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_NE(dialog, nullptr);
+    modal = dialog->windowModality() == Qt::ApplicationModal;
+    // The held Esc comes up while the help is open, then goes down again to close it.
+    QTest::keyRelease(dialog, Qt::Key_Escape);
+    QTest::keyPress(dialog, Qt::Key_Escape);
+  });
+  QTest::keyClick(edit, Qt::Key_F1);
+  EXPECT_TRUE(modal);
+  QTest::keyRelease(edit, Qt::Key_Escape);
+  EXPECT_TRUE(Window->Visible());
+}
+
 INSTANTIATE_TEST_SUITE_P(ClosingKeys, HelpDialog, testing::Values(Qt::Key_Escape, Qt::Key_Return),
                          [](const auto& Info) { return Info.param == Qt::Key_Escape ? "escape" : "enter"; });
+
+TEST(HelpText, IsTheFiveLinesJoinedByLoneCarriageReturns) {
+  EXPECT_EQ(HelpText,
+            "Кнопка \"GetHostByName\" выдает IP-адрес машины по \r"
+            "символическому имени, указанному справа от нее.\r"
+            "Если имя не указано, имеется в виду локальная машина.\r"
+            "Кнопка \"GetHostByAddr\" - наоборот, выдает имя машины\r"
+            "по ее IP-адресу.  ESC закроет окно.");
+}
 
 TEST(HelpText, IsFiveLinesOf240CharactersThatFitWindows1251) {
   std::size_t characters = 0;
