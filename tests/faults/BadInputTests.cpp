@@ -4,7 +4,7 @@
 #include "app/DnsCall.h"
 #include "platform/qt/QtBackend.h"
 #include "tests/support/ResolverObserver.h"
-#include "tests/support/Sandbox.h"
+#include "tests/support/LookupWindowTest.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -27,18 +27,11 @@ constexpr std::size_t TooLong = 40000;
 
 enum class TEntry { Typed, Pasted };
 
-class BadInput : public testing::Test {
+class BadInput : public TLookupWindowTest {
 protected:
-  void SetUp() override {
-    RequireSandbox();
-    Window = new TfmDNScall(Application);
-    Window->Show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(NativeWidget(Window)));
-  }
   void TearDown() override {
-    delete Window;
+    TLookupWindowTest::TearDown();
     QGuiApplication::clipboard()->clear();
-    Screen->SetCursor(crDefault);
   }
 
   // Types each character as a key press carrying it, as a keyboard with the
@@ -68,7 +61,6 @@ protected:
     EXPECT_EQ(Screen->Cursor(), crIBeam);
   }
 
-  TfmDNScall* Window = nullptr;
   TResolverObserver Observer;
 };
 

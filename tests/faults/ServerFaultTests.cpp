@@ -5,7 +5,7 @@
 #include "platform/qt/QtBackend.h"
 #include "tests/faults/DnsServerControl.h"
 #include "tests/support/ResolverObserver.h"
-#include "tests/support/Sandbox.h"
+#include "tests/support/LookupWindowTest.h"
 
 #include <QTest>
 
@@ -36,18 +36,11 @@ std::ostream& operator<<(std::ostream& out, const TFaultCase& row) { return out 
 
 std::string RowName(const testing::TestParamInfo<TFaultCase>& info) { return info.param.Case; }
 
-class ServerFaults : public testing::TestWithParam<TFaultCase> {
+class ServerFaults : public TLookupWindowTest, public testing::WithParamInterface<TFaultCase> {
 protected:
-  void SetUp() override {
-    RequireSandbox();
-    Window = new TfmDNScall(Application);
-    Window->Show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(NativeWidget(Window)));
-  }
   void TearDown() override {
     if (HasFailure()) std::cerr << "dnsmasq log:\n" << Server.Log() << '\n';
-    delete Window;
-    Screen->SetCursor(crDefault);
+    TLookupWindowTest::TearDown();
   }
 
   // One lookup as a user makes it: the input typed into its field, then Enter
@@ -107,7 +100,6 @@ protected:
     ExpectWindowWorks(forward);
   }
 
-  TfmDNScall* Window = nullptr;
   TResolverObserver Observer;
   TDnsServerControl Server;
 };

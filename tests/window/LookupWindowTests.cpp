@@ -3,7 +3,7 @@
 #include "app/DnsCall.h"
 #include "platform/qt/QtBackend.h"
 #include "tests/support/ResolverObserver.h"
-#include "tests/support/Sandbox.h"
+#include "tests/support/LookupWindowTest.h"
 
 #include "dialogs/TevDLG.h"
 #include "tools/TEVTools.h"
@@ -20,19 +20,8 @@
 
 namespace {
 
-class LookupWindow : public testing::Test {
+class LookupWindow : public TLookupWindowTest {
 protected:
-  void SetUp() override {
-    RequireSandbox();
-    Window = new TfmDNScall(Application);
-    Window->Show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(NativeWidget(Window)));
-  }
-  void TearDown() override {
-    delete Window;
-    Screen->SetCursor(crDefault);
-  }
-
   static QWidget* Widget(TControl* control) { return NativeWidget(control); }
 
   void Type(TEdit* edit, const char* text) {
@@ -40,7 +29,6 @@ protected:
     QTest::keyClicks(Widget(edit), text);
   }
 
-  TfmDNScall* Window = nullptr;
   TResolverObserver Observer;
 };
 
