@@ -1,0 +1,78 @@
+// The program's modules start in dependency order and stop in reverse, and the
+// windows are destroyed before any module stops. The whole run happens in main;
+// the tests then judge what was seen along the way.
+#include "app/DnsCall.h"
+#include "app/Modules.h"
+#include "dialogs/TevDLG.h"
+#include "tools/Home.h"
+#include "tools/TEVTools.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+struct TSeen {
+  bool KeepStandardCaptions = false;
+  bool HomeExists = false;
+  bool ApplicationExists = false;
+  bool AddressFormsHeld = false;
+  Word SocketVersion = 0;
+};
+
+TSeen Look() {
+  return {KeepStandardCaptions, Home != nullptr, Application != nullptr, !MaleAddressForms[0].empty(),
+          WinSockData.wVersion};
+}
+
+TSeen BeforeStart, AfterStart, AtWindowDestroy, AfterStop;
+
+class TWatchedWindow : public TfmDNScall {
+public:
+  using TfmDNScall::TfmDNScall;
+  ~TWatchedWindow() override { AtWindowDestroy = Look(); }
+};
+
+TEST(ModuleOrder, NothingRunsBeforeStartUp) {
+  EXPECT_TRUE(BeforeStart.KeepStandardCaptions);
+  EXPECT_FALSE(BeforeStart.HomeExists);
+  EXPECT_FALSE(BeforeStart.ApplicationExists);
+}
+
+TEST(ModuleOrder, StartUpRunsEveryModule) {
+  EXPECT_TRUE(AfterStart.ApplicationExists);
+  EXPECT_TRUE(AfterStart.HomeExists);
+  EXPECT_EQ(AfterStart.SocketVersion, 0x0101);
+  EXPECT_FALSE(AfterStart.KeepStandardCaptions);
+  EXPECT_TRUE(AfterStart.AddressFormsHeld);
+}
+
+TEST(ModuleOrder, WindowsGoBeforeAnyModuleStops) {
+  EXPECT_TRUE(AtWindowDestroy.ApplicationExists);
+  EXPECT_TRUE(AtWindowDestroy.HomeExists);
+  EXPECT_TRUE(AtWindowDestroy.AddressFormsHeld);
+}
+
+TEST(ModuleOrder, ShutdownReleasesWhatStartUpMade) {
+  EXPECT_FALSE(AfterStop.HomeExists);
+  EXPECT_FALSE(AfterStop.AddressFormsHeld);
+  EXPECT_FALSE(AfterStop.ApplicationExists);
+  EXPECT_EQ(fmDNScall, nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  BeforeStart = Look();
+  StartModules(argc, argv);
+  AfterStart = Look();
+  TWatchedWindow* window = nullptr;
+  Application->CreateForm(window);
+  fmDNScall = window;
+  StopModules();
+  AfterStop = Look();
+  return RUN_ALL_TESTS();
+}
