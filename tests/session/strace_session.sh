@@ -23,16 +23,12 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "strace session: $*" >&2; exit 1; }
+# shellcheck source=x_session.sh
+. "$here/x_session.sh"
 [ -n "${VESKARI_SANDBOX:-}" ] || fail "run through scripts/sandbox: the session needs the test DNS server"
 command -v strace >/dev/null || fail "strace not found (Debian package strace)"
 
-# -nolock: the lock file would go to the shared /tmp; the socket directory is
-# private to the sandbox already.
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp -noreset -nolock >"$workdir/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -S "$xsocket" ] && break; sleep 0.05; done
-[ -S "$xsocket" ] || fail "Xvfb did not start: $(cat "$workdir/xvfb.log")"
-export DISPLAY=$display
+start_xvfb "$display" "$workdir/xvfb.log"
 
 # A fresh home, runtime directory and working directory, so that anything
 # written shows in the trace and in these directories, not in the tester's.
@@ -53,23 +49,7 @@ for _ in $(seq 100); do [ -s "$log" ] && break; sleep 0.05; done
 app_pid=$(awk 'NR == 1 { print $1 }' "$log" 2>/dev/null || true)
 [ -n "$app_pid" ] || fail "strace did not start the program: $(cat "$workdir/app.log")"
 
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Veskari  in  the Net$' | head -n 1) ||
-  fail "window did not appear: $(cat "$workdir/app.log")"
-
-# A field's centre in client coordinates, from the window's layout.
-click_field() {
-  case $1 in
-    edit1) xdotool mousemove --window "$window" 182 26 click 1 ;;
-    edit2) xdotool mousemove --window "$window" 182 51 click 1 ;;
-  esac
-}
-
-field_text() {
-  click_field "$1"
-  xdotool key --clearmodifiers ctrl+a ctrl+c
-  sleep 0.2
-  xclip -o -selection clipboard 2>/dev/null || true
-}
+wait_for_window '^Veskari  in  the Net$' || fail "window did not appear: $(cat "$workdir/app.log")"
 
 # input field, text typed, field read back, expected text
 lookups=(
@@ -80,33 +60,10 @@ lookups=(
 )
 for row in "${lookups[@]}"; do
   IFS='|' read -r field input result expected <<<"$row"
-  click_field "$field"
-  xdotool key ctrl+a BackSpace
-  xdotool type --delay 10 "$input"
-  xdotool key Return
-  # A slow machine may answer after the first read-back.
-  for _ in $(seq 10); do
-    got=$(field_text "$result")
-    [ "$got" = "$expected" ] && break
-    sleep 0.2
-  done
-  [ "$got" = "$expected" ] || fail "lookup of '$input' gave '$got', expected '$expected'"
+  lookup "$field" "$input" "$result" "$expected"
 done
-
-click_field edit1
-xdotool key F1
-dialog=$(timeout 10 xdotool search --sync --onlyvisible --name 'К Вашему сведению :' | head -n 1) ||
-  fail "F1 showed no dialog titled 'К Вашему сведению :'"
-xdotool key Escape
-for _ in $(seq 100); do xdotool search --onlyvisible --name 'К Вашему сведению :' >/dev/null || break; sleep 0.05; done
-xdotool search --onlyvisible --name 'К Вашему сведению :' >/dev/null && fail "Esc did not close the help dialog $dialog"
-sleep 0.3
-kill -0 "$app_pid" 2>/dev/null || fail "the Esc that closed the help also ended the program"
-
-click_field edit1
-xdotool key Escape
-for _ in $(seq 200); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.05; done
-kill -0 "$app_pid" 2>/dev/null && fail "Esc did not end the program"
+help_and_close "$app_pid"
+quit_with_esc "$app_pid"
 app_pid=
 status=0
 wait "$strace_pid" || status=$?

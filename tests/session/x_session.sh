@@ -1,0 +1,76 @@
+# shellcheck shell=bash
+# Shared steps of the sessions that drive the real program on a real X server.
+# Sourced; the caller defines fail() and the variable window once it is known.
+
+# Starts Xvfb on display $1, logging into $2; sets xvfb_pid and DISPLAY.
+# -nolock: the lock file would go to the shared /tmp; the sandbox keeps the
+# socket directory private already.
+start_xvfb() {
+  Xvfb "$1" -screen 0 1024x768x24 -nolisten tcp -noreset -nolock >"$2" 2>&1 &
+  # shellcheck disable=SC2034  # the caller stops it
+  xvfb_pid=$!
+  local socket=/tmp/.X11-unix/X${1#:}
+  for _ in $(seq 100); do [ -S "$socket" ] && break; sleep 0.05; done
+  [ -S "$socket" ] || fail "Xvfb did not start: $(cat "$2")"
+  export DISPLAY=$1
+}
+
+# The window named $1, once it is shown; sets window.
+wait_for_window() {
+  window=$(timeout 30 xdotool search --sync --onlyvisible --name "$1" | head -n 1) || return 1
+}
+
+# Clicks into edit1 or edit2, at the field's centre in client coordinates.
+click_field() {
+  case $1 in
+    edit1) xdotool mousemove --window "$window" 182 26 click 1 ;;
+    edit2) xdotool mousemove --window "$window" 182 51 click 1 ;;
+  esac
+}
+
+# A field's text, read back through the clipboard.
+field_text() {
+  click_field "$1"
+  xdotool key --clearmodifiers ctrl+a ctrl+c
+  sleep 0.1
+  xclip -o -selection clipboard 2>/dev/null || true
+}
+
+# Types $2 into field $1, releases Enter, and waits until field $3 reads $4.
+lookup() {
+  click_field "$1"
+  xdotool key ctrl+a BackSpace
+  xdotool type --delay 10 "$2"
+  xdotool key Return
+  local got=
+  # A slow machine may answer after the first read-back.
+  for _ in $(seq 20); do
+    got=$(field_text "$3")
+    [ "$got" = "$4" ] && return 0
+    sleep 0.2
+  done
+  fail "lookup of '$2' gave '$got', expected '$4'"
+}
+
+# F1 shows the help; the Esc that closes it must leave the program running ($1).
+help_and_close() {
+  local caption='^К Вашему сведению :$'
+  click_field edit1
+  xdotool key F1
+  local help
+  help=$(timeout 10 xdotool search --sync --onlyvisible --name "$caption" | head -n 1) ||
+    fail "F1 showed no dialog titled 'К Вашему сведению :'"
+  xdotool key Escape
+  for _ in $(seq 100); do xdotool search --onlyvisible --name "$caption" >/dev/null || break; sleep 0.05; done
+  xdotool search --onlyvisible --name "$caption" >/dev/null && fail "Esc did not close the help dialog $help"
+  sleep 0.3
+  kill -0 "$1" 2>/dev/null || fail "the Esc that closed the help also ended the program"
+}
+
+# Esc in the lookup window must end the program ($1) soon.
+quit_with_esc() {
+  click_field edit1
+  xdotool key Escape
+  for _ in $(seq 200); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.05; done
+  fail "Esc did not end the program"
+}
