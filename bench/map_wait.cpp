@@ -183,6 +183,10 @@ int main(int argc, char* argv[]) {
   const long hwmKb = PeakResidentKb(child);
   EndChild(child);
   XCloseDisplay(display);
+  if (hwmKb < 0) {
+    std::fprintf(stderr, "map_wait: %s ended before its memory could be read\n", program[0]);
+    return 1;
+  }
   std::printf("map_ms %.3f hwm_kb %ld\n", *mappedMs, hwmKb);
   return 0;
 }

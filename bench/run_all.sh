@@ -41,7 +41,7 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else
 # --- Launch until mapped, and peak memory -------------------------------------
 
 # Without -noreset the server resets after each client, which costs every run.
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp -noreset -nolock >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do [[ -S /tmp/.X11-unix/X${display#:} ]] && break; sleep 0.05; done
 [[ -S /tmp/.X11-unix/X${display#:} ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
@@ -152,12 +152,16 @@ printf '%-34s %12.1f %12.1f %8s %8s\n' "launch to window mapped, ms" "$veskari_m
 printf '%-34s %12.1f %12.1f %8s %8s\n' "peak RSS after start-up, MB" \
   "$(awk -v a="$veskari_hwm" 'BEGIN { print a / 1024 }')" "$(awk -v a="$probe_hwm" 'BEGIN { print a / 1024 }')" \
   "+$rss_extra" "+3"
+# Each lookup's figure is the worse of its two paths, for both must meet the target.
+worse() { awk -v a="$1" -v b="$2" 'BEGIN { print (a > b ? a : b) }'; }
 lookup_row HostToAddress hosts "HostToAddress, hosts file, us"
-lookup_row HostToAddress dns "HostToAddress, DNS server, us"
 host_ratio=$lookup_ratio
+lookup_row HostToAddress dns "HostToAddress, DNS server, us"
+host_ratio=$(worse "$host_ratio" "$lookup_ratio")
 lookup_row AddressToHost hosts "AddressToHost, hosts file, us"
-lookup_row AddressToHost dns "AddressToHost, DNS server, us"
 address_ratio=$lookup_ratio
+lookup_row AddressToHost dns "AddressToHost, DNS server, us"
+address_ratio=$(worse "$address_ratio" "$lookup_ratio")
 printf '%-34s %12s %12s %8s %8s\n' "snapshot per entry vs find" "" "" "$snapshot_value" "$snapshot_target"
 printf '%-34s %12s %12s %8s %8s\n' "snapshot growth 10k to 100k" "" "" "$growth_value" "$growth_target"
 echo "Reference: the Qt probe for launch and memory, the bare C-library calls for lookups."

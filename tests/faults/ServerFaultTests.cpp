@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <iostream>
 #include <string>
 
@@ -87,7 +88,18 @@ protected:
       ExpectWindowWorks(forward);
     }
     Server.Serve(row.Fault);
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(Lookup(forward, row.Input, trigger), row.Expected);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    // The resolver waits out its one-second time-out, and waits for a slow answer;
+    // the upper bound only catches a lookup that hangs.
+    if (row.Fault == TServerFault::NeverAnswers) {
+      EXPECT_GE(waited, std::chrono::milliseconds(900));
+    }
+    if (row.Fault == TServerFault::SlowAnswer) {
+      EXPECT_GE(waited, std::chrono::milliseconds(200));
+    }
+    EXPECT_LT(waited, std::chrono::seconds(10));
     const bool relayed = row.Fault != TServerFault::None && row.Fault != TServerFault::NotListening;
     if (relayed) {
       EXPECT_GT(Server.Faulted(), 0) << "the query never met the fault";

@@ -44,13 +44,17 @@ long ResidentKb() {
   return -1;
 }
 
-// Both fixtures skip in SetUp, which keeps the test body from running.
+// Under AddressSanitizer the lookups still run, for its leak check at exit;
+// resident memory there is mostly its quarantine's, so growth is not judged.
 class MemoryTest : public testing::Test {
 protected:
-  void SetUp() override {
-    RequireSandbox();
+  void SetUp() override { RequireSandbox(); }
+
+  static void ExpectGrowthBelowLimit(long before, long after) {
 #ifdef VESKARI_ASAN
-    GTEST_SKIP() << "resident memory under AddressSanitizer is its quarantine's, not the program's";
+    std::cout << "growth not judged under AddressSanitizer (" << after - before << " kB)\n";
+#else
+    EXPECT_LT(after - before, MaxGrowthKb) << "resident " << before << " kB before, " << after << " kB after";
 #endif
   }
 };
@@ -89,7 +93,7 @@ TEST_P(LookupMemory, TenThousandLookupsAddLessThanOneMegabyte) {
   const int wrong = RunLookups(mix, MeasuredLookups);
   const long after = ResidentKb();
   EXPECT_EQ(wrong, 0);
-  EXPECT_LT(after - before, MaxGrowthKb) << "resident " << before << " kB before, " << after << " kB after";
+  ExpectGrowthBelowLimit(before, after);
   std::cout << "resident memory grew by " << after - before << " kB over " << MeasuredLookups << " lookups\n";
 }
 
@@ -137,7 +141,7 @@ TEST_F(LookupWindowMemory, TenThousandClickedLookupsAddLessThanOneMegabyte) {
   const int wrong = run(MeasuredLookups);
   const long after = ResidentKb();
   EXPECT_EQ(wrong, 0);
-  EXPECT_LT(after - before, MaxGrowthKb) << "resident " << before << " kB before, " << after << " kB after";
+  ExpectGrowthBelowLimit(before, after);
   std::cout << "resident memory grew by " << after - before << " kB over " << MeasuredLookups << " lookups\n";
 }
 

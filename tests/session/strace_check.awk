@@ -2,8 +2,9 @@
 # every call of the traced process tree that writes to the file system or
 # reaches a peer outside what the program may use. Exits 1 if it found any.
 #
-# Variables (awk -v): exe (the program), home, runtime (XDG_RUNTIME_DIR), cwd
-# (the program's working directory), xsocket (the X server's socket path).
+# Variables (awk -v): exe (the program), ininame (its settings file's name,
+# which no call may even name), home, runtime (XDG_RUNTIME_DIR), cwd (the
+# program's working directory), xsocket (the X server's socket path).
 #
 # Allowed writes, each the directory itself or anything below it:
 #   $home/.cache (created on the way to the next), $home/.cache/fontconfig and
@@ -84,6 +85,9 @@ BEGIN {
     }
     next
   }
+
+  n = paths($0, p)
+  for (i = 1; i <= n; i++) if (p[i] == ininame) fail("settings file", $0)
 
   write = call ~ writing
   if (call ~ /^(open|openat|openat2)$/ && $0 ~ /O_(WRONLY|RDWR|CREAT|TRUNC|APPEND|TMPFILE)/) write = 1

@@ -76,7 +76,10 @@ grep -q 'sin_port=htons(53), sin_addr=inet_addr("127.0.0.1")' "$log" ||
   fail "the trace shows no connection to the resolver's server"
 
 status=0
-awk -v exe="$exe" -v home="$workdir/home" -v runtime="$workdir/runtime" -v cwd="$workdir/cwd" \
+# The settings file's name: the extension replaced by ".INI", or ".INI" appended.
+base=${exe##*/}
+if [[ $base == *.* ]]; then ininame=${exe%.*}.INI; else ininame=$exe.INI; fi
+awk -v exe="$exe" -v ininame="$ininame" -v home="$workdir/home" -v runtime="$workdir/runtime" -v cwd="$workdir/cwd" \
   -v xsocket="$xsocket" -f "$here/strace_check.awk" "$log" || status=$?
 # Whatever the trace says, nothing may have been left behind outside the caches.
 left=$(cd "$workdir" && find home cwd -mindepth 1 -not -path 'home/.cache' -not -path 'home/.cache/fontconfig*')

@@ -95,6 +95,8 @@ TEST(Version, HomeRecordsItAndIsNT) {
   info.dwOSVersionInfoSize = sizeof info;
   GetVersionExA(&info);
   EXPECT_EQ(std::memcmp(&home.OSVersion, &info, sizeof info), 0);
+  EXPECT_EQ(home.OSVersion.dwPlatformId, static_cast<DWORD>(VER_PLATFORM_WIN32_NT));
+  EXPECT_EQ(home.IsNT, home.OSVersion.dwPlatformId == VER_PLATFORM_WIN32_NT);
   EXPECT_TRUE(home.IsNT);
 }
 
