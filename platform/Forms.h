@@ -118,9 +118,6 @@ public:
   TForm* MainForm() const { return FMainForm; }
   // Shows the main form and runs the message loop until the main form closes.
   void Run();
-  // Handles the messages that are waiting, then returns.
-  void ProcessMessages();
-  void Terminate();
   // Frees the forms the application owns.
   void DestroyForms();
   std::string Title() const;

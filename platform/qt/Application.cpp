@@ -45,14 +45,6 @@ void TApplication::Run() {
   QApplication::exec();
 }
 
-void TApplication::ProcessMessages() {
-  QApplication::processEvents();
-}
-
-void TApplication::Terminate() {
-  QCoreApplication::quit();
-}
-
 void TApplication::DestroyForms() {
   DestroyComponents();
   FMainForm = nullptr;
