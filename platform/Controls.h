@@ -1,6 +1,6 @@
-// Controls of a window. Each control keeps its own state (bounds, caption, tag,
-// handlers); the backend mirrors it into a native control and reports the
-// native control's events back through the handlers.
+// Controls of a window. Each control keeps its own state (bounds, tag,
+// handlers); the back end mirrors it into a native control and feeds the
+// native control's events back into the core, which calls the handlers.
 #pragma once
 
 #include "platform/Classes.h"
@@ -8,8 +8,10 @@
 #include <memory>
 #include <string>
 
-struct TNativeControl;  // defined by the backend
+struct TNativeControl;  // defined by the back end
 class TForm;
+
+enum class TMouseButton { mbLeft, mbRight, mbMiddle };
 
 class TControl : public TComponent {
 public:
@@ -36,21 +38,30 @@ public:
   TKeyEvent OnKeyUp;
   TKeyPressEvent OnKeyPress;
 
-  TNativeControl* Native() const { return FNative.get(); }
+  TNativeControl* Native() const { return FNative; }
 
   enum class TKind { Form, Button, Edit, Label, Image };
   TKind Kind() const { return FKind; }
 
+  // Expires when the control is destroyed, so a handler that frees it is seen.
+  std::weak_ptr<void> AliveToken() const { return FAlive; }
+
 protected:
   TControl(TComponent* AOwner, TForm* AParentForm, TKind AKind);
 
+  // Bounds as the native window reports them, without moving it again.
+  void StoreBounds(int ALeft, int ATop, int AWidth, int AHeight);
+
 private:
-  friend struct TNativeControl;
+  friend void RawMouseDown(TControl*, TMouseButton);
+  friend void RawMouseUp(TControl*, TMouseButton, bool);
   TForm* FParentForm;
   TKind FKind;
   int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
   int FTabOrder = -1;
-  std::unique_ptr<TNativeControl> FNative;
+  bool FLeftButtonDown = false;
+  std::shared_ptr<char> FAlive = std::make_shared<char>();
+  TNativeControl* FNative = nullptr;
 };
 
 class TButton : public TControl {

@@ -11,11 +11,6 @@ enum TMsgDlgType { mtWarning = 0, mtError = 1, mtInformation = 2, mtConfirmation
 enum TMsgDlgBtn : unsigned { mbYes = 1, mbNo = 2, mbOK = 4, mbCancel = 8 };
 using TMsgDlgButtons = unsigned;  // a set of TMsgDlgBtn
 
-constexpr int mrNone = 0;
-constexpr int mrOk = 1;
-constexpr int mrCancel = 2;
-constexpr int mrNo = 7;
-
 class TMessageForm : public TForm {
 public:
   explicit TMessageForm(TComponent* AOwner) : TForm(AOwner) {}

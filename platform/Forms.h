@@ -5,21 +5,28 @@
 
 #include "platform/Controls.h"
 
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+struct TRawKey;  // a key event as the back end reports it
+
 enum class TBorderStyle { bsSizeable, bsDialog };
 
-// Fixed frame metrics: the outer size of a window is its client size plus a
-// border on each side and a caption bar on top.
+// Frame metrics, as the back end gives them: the outer size of a window is its
+// client size plus a border on each side and a caption bar on top.
 struct TFrameMetrics {
   int Border;
   int CaptionHeight;
 };
-constexpr TFrameMetrics SizeableFrame{4, 19};
-constexpr TFrameMetrics DialogFrame{3, 19};
+
+// Modal results.
+constexpr int mrNone = 0;
+constexpr int mrOk = 1;
+constexpr int mrCancel = 2;
+constexpr int mrNo = 7;
 
 enum class TControlKind { ckButton, ckEdit };
 
@@ -66,7 +73,6 @@ public:
   int ClientWidth() const;
   int ClientHeight() const;
   void SetClientSize(int AWidth, int AHeight);
-  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
 
   TPosition Position() const { return FPosition; }
   void SetPosition(TPosition Value) { FPosition = Value; }
@@ -89,19 +95,31 @@ public:
   int ShowModal();
   int ModalResult() const { return FModalResult; }
   void SetModalResult(int Value);
+  bool InModalLoop() const { return FInModalLoop; }
 
   std::vector<TControl*> TabOrderList() const;
 
 private:
   void PlaceOnScreen();
+  // Moves the focus along the tab order, backwards with Shift.
+  void FocusNext(bool Backwards);
   TBorderStyle FBorderStyle = TBorderStyle::bsSizeable;
   TPosition FPosition = TPosition::poDesigned;
   TColor FColor = clBtnFace;
   bool FKeyPreview = false;
   int FModalResult = 0;
+  bool FInModalLoop = false;
   std::vector<TControl*> FControls;
+  // Keys that went down while this form had the focus; a release counts only
+  // for a key that went down here.
+  std::set<int> FPressedKeys;
+  // The button that Space holds down, if any.
+  TControl* FSpaceButton = nullptr;
   friend class TControl;
-  friend struct TNativeControl;
+  friend bool RawKeyDown(TControl*, const TRawKey&);
+  friend bool RawKeyUp(TControl*, const TRawKey&);
+  friend void RawDeactivated(TForm*);
+  friend void RawFormMoved(TForm*, int, int, int, int);
 };
 
 class TApplication : public TComponent {

@@ -3,13 +3,6 @@
 
 #include <QApplication>
 
-#include <cctype>
-#include <climits>
-#include <unistd.h>
-
-TApplication* Application = nullptr;
-TScreen* Screen = nullptr;
-
 namespace {
 QApplication* QtApplication = nullptr;
 }
@@ -33,33 +26,10 @@ void PlatformShutdown() {
   QtApplication = nullptr;
 }
 
-TApplication::TApplication() : TComponent(nullptr) {}
-
-TApplication::~TApplication() = default;
-
-void TApplication::Initialize() {}
-
-void TApplication::Run() {
-  if (!FMainForm) return;
-  FMainForm->Show();
+void Native::RunLoop() {
   QApplication::exec();
 }
 
-void TApplication::DestroyForms() {
-  DestroyComponents();
-  FMainForm = nullptr;
-}
-
-std::string ApplicationTitleOf(const std::string& Path) {
-  std::string name = Path.substr(Path.find_last_of('/') + 1);
-  name = name.substr(0, name.find('.'));
-  for (std::size_t i = 1; i < name.size(); ++i)
-    name[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
-  return name;
-}
-
-std::string TApplication::Title() const {
-  char path[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
-  return ApplicationTitleOf(length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string());
+void Native::QuitLoop() {
+  QCoreApplication::quit();
 }

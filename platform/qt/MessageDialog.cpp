@@ -1,106 +1,17 @@
-#include "platform/Dialogs.h"
 #include "platform/qt/QtBackend.h"
 
 #include <QApplication>
 #include <QFontMetrics>
-#include <QLabel>
 
-#include <algorithm>
-
-namespace {
-
-QFont MessageFont() {
-  return QApplication::font("QMessageBox");
-}
-
-// The rounding of a scaled dialog unit, as in Number * Numerator / Denominator rounded half up.
-int MulDiv(int number, int numerator, int denominator) {
-  return (number * numerator * 2 + denominator) / (2 * denominator);
-}
-
-const char* StandardCaption(TMsgDlgType type) {
-  switch (type) {
-    case mtWarning: return "Warning";
-    case mtError: return "Error";
-    case mtInformation: return "Information";
-    case mtConfirmation: return "Confirm";
-    case mtCustom: break;
-  }
-  return nullptr;
-}
-
-TSystemIcon IconOf(TMsgDlgType type) {
-  switch (type) {
-    case mtWarning: return TSystemIcon::Warning;
-    case mtError: return TSystemIcon::Error;
-    case mtInformation: return TSystemIcon::Information;
-    case mtConfirmation: return TSystemIcon::Question;
-    case mtCustom: break;
-  }
-  return TSystemIcon::None;
-}
-
-}  // namespace
-
-std::string DialogLineBreaks(const std::string& Text) {
-  std::string result;
-  result.reserve(Text.size());
-  for (std::size_t i = 0; i < Text.size(); ++i) {
-    if (Text[i] == '\r') {
-      result += '\n';
-      if (i + 1 < Text.size() && Text[i + 1] == '\n') ++i;
-    } else {
-      result += Text[i];
-    }
-  }
-  return result;
-}
-
-TDialogUnits MessageDialogUnits() {
-  const QFontMetrics metrics(MessageFont());
+TMessageFontMetrics Native::MessageFontMetrics() {
+  const QFontMetrics metrics(QApplication::font("QMessageBox"));
   const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-  return {metrics.horizontalAdvance(letters) / 52, metrics.height()};
+  return {metrics.horizontalAdvance(letters), metrics.height()};
 }
 
-TMessageForm* CreateMessageDialog(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons) {
-  auto* form = new TMessageForm(Application);
-  form->SetBorderStyle(TBorderStyle::bsDialog);
-  NativeWidget(form)->setFont(MessageFont());
-  const char* caption = StandardCaption(DlgType);
-  form->SetCaption(caption ? caption : Application->Title());
-
-  const TDialogUnits units = MessageDialogUnits();
-  const int horzMargin = MulDiv(8, units.X, 4);
-  const int vertMargin = MulDiv(8, units.Y, 8);
-  const int horzSpacing = MulDiv(10, units.X, 4);
-  const int vertSpacing = MulDiv(10, units.Y, 8);
-  const int buttonHeight = MulDiv(14, units.Y, 8);
-
-  const QString text = QString::fromStdString(DialogLineBreaks(Msg));
-  const QRect textRect = QFontMetrics(MessageFont())
-                             .boundingRect(QRect(0, 0, Screen->Width() / 2, 0),
-                                           Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
-  const TSystemIcon icon = IconOf(DlgType);
-  int iconTextWidth = textRect.width();
-  int iconTextHeight = textRect.height();
-  if (icon != TSystemIcon::None) {
-    iconTextWidth += 32 + horzSpacing;
-    iconTextHeight = std::max(iconTextHeight, 32);
-  }
-  form->SetClientSize(iconTextWidth + 2 * horzMargin, iconTextHeight + buttonHeight + vertSpacing + 2 * vertMargin);
-  form->SetBounds(Screen->Width() / 2 - form->Width() / 2, Screen->Height() / 2 - form->Height() / 2, form->Width(),
-                  form->Height());
-
-  if (icon != TSystemIcon::None) {
-    auto* image = new TImage(form, form);
-    image->SetName("Image");
-    image->SetBounds(horzMargin, vertMargin, 32, 32);
-    image->SetIcon(icon);
-  }
-  auto* message = new TLabel(form, form);
-  message->SetName("Message");
-  message->SetWordWrap(true);
-  message->SetBounds(iconTextWidth - textRect.width() + horzMargin, vertMargin, textRect.width(), textRect.height());
-  static_cast<QLabel*>(NativeWidget(message))->setText(text);
-  return form;
+TTextSize Native::MeasureMessageText(const std::string& Text, int Width) {
+  const QRect box = QFontMetrics(QApplication::font("QMessageBox"))
+                        .boundingRect(QRect(0, 0, Width, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                                      QString::fromStdString(Text));
+  return {box.width(), box.height()};
 }

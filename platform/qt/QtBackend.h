@@ -1,13 +1,13 @@
-// The Qt 6 Widgets backend's own view of a control: the native widget behind
-// it, and the event bridge that turns Qt's events into the platform's events.
-// Only backend files and the backend's tests include this header.
+// The Qt 6 Widgets back end's own view of a control: the native widget behind
+// it, and the event bridge that turns Qt's events into the core's raw events.
+// Only back-end files and the back end's tests include this header.
 #pragma once
 
-#include "platform/Forms.h"
+#include "platform/common/Native.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
-#include <QSet>
 #include <QWidget>
 
 class QEventLoop;
@@ -16,21 +16,14 @@ class QKeyEvent;
 struct TNativeControl {
   TControl* Control = nullptr;
   QPointer<QWidget> Widget;
-  bool LeftButtonDown = false;
-  // Forms only: keys that went down while this form had the focus; a release
-  // counts only for a key that went down here.
-  QSet<int> PressedKeys;
   QEventLoop* ModalLoop = nullptr;
-
-  static TNativeControl* Create(TControl* Control, TControl::TKind Kind);
-  static TControl::TKind KindOf(const TControl* Control) { return Control->Kind(); }
-  static void StoreBounds(TControl* Control, int Left, int Top, int Width, int Height) {
-    Control->FLeft = Left;
-    Control->FTop = Top;
-    Control->FWidth = Width;
-    Control->FHeight = Height;
-  }
+  TBorderStyle Style = TBorderStyle::bsSizeable;
 };
+
+// Fixed frame metrics: Qt does not tell a frame's size before the window
+// manager has drawn it, and some sessions have none.
+constexpr TFrameMetrics SizeableFrame{4, 19};
+constexpr TFrameMetrics DialogFrame{3, 19};
 
 class TQtEventBridge : public QObject {
 public:
@@ -58,5 +51,5 @@ TShiftState ShiftStateOf(Qt::KeyboardModifiers Modifiers);
 // The character a key press carries, as the key-press handlers see it; 0 for none.
 char KeyCharOf(const QKeyEvent* Event);
 
-// For tests of the backend: the native widget behind a control.
+// For tests of the back end: the native widget behind a control.
 QWidget* NativeWidget(const TControl* Control);

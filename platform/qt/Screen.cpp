@@ -26,20 +26,22 @@ void FlushWindowSystem() {
 
 }  // namespace
 
-void TScreen::SetCursor(TCursor Value) {
-  if (Value == FCursor) return;
-  FCursor = Value;
+void Native::SetCursor(TCursor Cursor) {
   while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
-  if (Value != crDefault) QGuiApplication::setOverrideCursor(QCursor(QtShapeOf(Value)));
+  if (Cursor != crDefault) QGuiApplication::setOverrideCursor(QCursor(QtShapeOf(Cursor)));
   FlushWindowSystem();
 }
 
-int TScreen::Width() const {
+int Native::ScreenWidth() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   return screen ? screen->geometry().width() : 0;
 }
 
-int TScreen::Height() const {
+int Native::ScreenHeight() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   return screen ? screen->geometry().height() : 0;
+}
+
+TFrameMetrics Native::FrameMetrics(TBorderStyle Style) {
+  return Style == TBorderStyle::bsDialog ? DialogFrame : SizeableFrame;
 }

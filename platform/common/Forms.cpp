@@ -1,20 +1,16 @@
-#include "platform/qt/QtBackend.h"
+#include "platform/Forms.h"
 
-#include <QApplication>
-#include <QEventLoop>
-#include <QPalette>
+#include "platform/SysUtils.h"
+#include "platform/common/Native.h"
 
 #include <algorithm>
+#include <cctype>
 #include <stdexcept>
 
-namespace {
+TApplication* Application = nullptr;
+TScreen* Screen = nullptr;
 
-QColor QtColorOf(TColor Color) {
-  if (Color == clBtnFace) return QApplication::palette().color(QPalette::Button);
-  if (Color == clWindowText) return QApplication::palette().color(QPalette::WindowText);
-  const auto value = static_cast<std::uint32_t>(Color);
-  return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
+namespace {
 
 template <class TEvent>
 TEvent HandlerNamed(const std::vector<std::pair<std::string_view, TEvent>>& Table, const char* Name) {
@@ -32,7 +28,7 @@ TForm::TForm(TComponent* AOwner) : TControl(AOwner, nullptr, TKind::Form) {
 
 TForm::~TForm() {
   if (Application && Application->FMainForm == this) Application->FMainForm = nullptr;
-  // The controls' widgets go before the window that holds them.
+  // The controls' windows go before the window that holds them.
   DestroyComponents();
 }
 
@@ -59,9 +55,6 @@ void TForm::LoadLayout(const TFormLayout& Layout, const THandlerTable& Handlers)
     control->OnClick = HandlerNamed(Handlers.Notify, item.OnClick);
     control->OnKeyUp = HandlerNamed(Handlers.Key, item.OnKeyUp);
   }
-  const std::vector<TControl*> order = TabOrderList();
-  for (std::size_t i = 1; i < order.size(); ++i)
-    QWidget::setTabOrder(NativeWidget(order[i - 1]), NativeWidget(order[i]));
 }
 
 std::vector<TControl*> TForm::TabOrderList() const {
@@ -73,18 +66,24 @@ std::vector<TControl*> TForm::TabOrderList() const {
   return order;
 }
 
+void TForm::FocusNext(bool Backwards) {
+  const std::vector<TControl*> order = TabOrderList();
+  if (order.empty()) return;
+  const auto current = std::find(order.begin(), order.end(), ActiveControl());
+  const auto count = static_cast<std::ptrdiff_t>(order.size());
+  std::ptrdiff_t index = current == order.end() ? (Backwards ? 0 : -1) : current - order.begin();
+  index = (index + (Backwards ? count - 1 : 1)) % count;
+  order[static_cast<std::size_t>(index)]->SetFocus();
+}
+
 void TForm::SetBorderStyle(TBorderStyle Value) {
   FBorderStyle = Value;
-  QWidget* widget = NativeWidget(this);
-  if (Value == TBorderStyle::bsDialog)
-    widget->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  else
-    widget->setWindowFlags(Qt::Window);
+  Native::SetBorderStyle(Native(), Value);
   SetBounds(Left(), Top(), Width(), Height());
 }
 
 TFrameMetrics TForm::Frame() const {
-  return FBorderStyle == TBorderStyle::bsDialog ? DialogFrame : SizeableFrame;
+  return Native::FrameMetrics(FBorderStyle);
 }
 
 int TForm::ClientWidth() const {
@@ -100,41 +99,22 @@ void TForm::SetClientSize(int AWidth, int AHeight) {
   SetBounds(Left(), Top(), AWidth + 2 * frame.Border, AHeight + frame.CaptionHeight + 2 * frame.Border);
 }
 
-void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
-  const TFrameMetrics frame = Frame();
-  const int clientWidth = std::max(0, AWidth - 2 * frame.Border);
-  const int clientHeight = std::max(0, AHeight - frame.CaptionHeight - 2 * frame.Border);
-  TNativeControl::StoreBounds(this, ALeft, ATop, AWidth, AHeight);
-  // The native window is the client area; its resize handler writes the bounds back.
-  QWidget* widget = NativeWidget(this);
-  // A dialog frame is fixed: the user cannot resize it.
-  if (FBorderStyle == TBorderStyle::bsDialog) widget->setFixedSize(clientWidth, clientHeight);
-  widget->setGeometry(ALeft + frame.Border, ATop + frame.CaptionHeight + frame.Border, clientWidth, clientHeight);
-}
-
 void TForm::SetColor(TColor Value) {
   FColor = Value;
-  QWidget* widget = NativeWidget(this);
-  QPalette palette = widget->palette();
-  palette.setColor(QPalette::Window, QtColorOf(Value));
-  widget->setPalette(palette);
-  widget->setAutoFillBackground(true);
+  Native::SetColor(Native(), Value);
 }
 
 void TForm::SetFont(const std::string& Name, int Height) {
-  QFont font(QString::fromStdString(Name));
-  font.setPixelSize(Height < 0 ? -Height : std::max(1, Height));
-  NativeWidget(this)->setFont(font);
+  Native::SetFont(Native(), Name, Height);
 }
 
 std::string TForm::FontName() const {
-  return NativeWidget(this)->font().family().toStdString();
+  return Native::FontName(Native());
 }
 
 TControl* TForm::ActiveControl() const {
-  QWidget* focus = QApplication::focusWidget();
   for (TControl* control : FControls)
-    if (NativeWidget(control) == focus) return control;
+    if (control->Focused()) return control;
   return nullptr;
 }
 
@@ -144,52 +124,48 @@ void TForm::PlaceOnScreen() {
 }
 
 void TForm::Show() {
-  QWidget* widget = NativeWidget(this);
-  const bool firstShow = !widget->isVisible();
+  const bool firstShow = !Visible();
   if (firstShow) PlaceOnScreen();
-  widget->show();
-  widget->raise();
-  widget->activateWindow();
+  Native::Show(Native());
   if (firstShow && !ActiveControl()) {
     const std::vector<TControl*> order = TabOrderList();
     if (!order.empty()) order.front()->SetFocus();
-    else widget->setFocus(Qt::OtherFocusReason);
+    else Native::SetFocus(Native());
   }
 }
 
 void TForm::Hide() {
-  NativeWidget(this)->hide();
+  Native::Hide(Native());
 }
 
 bool TForm::Visible() const {
-  return NativeWidget(this)->isVisible();
+  return Native::Visible(Native());
 }
 
 void TForm::Close() {
-  if (Native()->ModalLoop) {
-    SetModalResult(2);
+  if (FInModalLoop) {
+    SetModalResult(mrCancel);
     return;
   }
   Hide();
   // Leaves the loop once the current message has been handled to its end.
-  if (Application && Application->MainForm() == this) QCoreApplication::quit();
+  if (Application && Application->MainForm() == this) Native::QuitLoop();
 }
 
 int TForm::ShowModal() {
   const TCursor savedCursor = Screen->Cursor();
   Screen->SetCursor(crDefault);
-  const QPointer<QWidget> previousActive = QApplication::activeWindow();
-  QWidget* widget = NativeWidget(this);
+  TForm* previous = Native::ActiveForm();
+  const std::weak_ptr<void> previousAlive = previous ? previous->AliveToken() : std::weak_ptr<void>();
   FModalResult = 0;
-  widget->setWindowModality(Qt::ApplicationModal);
+  Native::SetModal(Native(), true);
   Show();
-  QEventLoop loop;
-  Native()->ModalLoop = &loop;
-  if (FModalResult == 0) loop.exec(QEventLoop::DialogExec);
-  Native()->ModalLoop = nullptr;
+  FInModalLoop = true;
+  if (FModalResult == 0) Native::RunModalLoop(Native());
+  FInModalLoop = false;
   Hide();
-  widget->setWindowModality(Qt::NonModal);
-  if (previousActive) previousActive->activateWindow();
+  Native::SetModal(Native(), false);
+  if (previous && !previousAlive.expired()) Native::Activate(previous->Native());
   Screen->SetCursor(savedCursor);
   return FModalResult;
 }
@@ -197,5 +173,49 @@ int TForm::ShowModal() {
 void TForm::SetModalResult(int Value) {
   FModalResult = Value;
   // The loop ends once the message that set the result has been handled.
-  if (Value != 0 && Native()->ModalLoop) Native()->ModalLoop->exit();
+  if (Value != 0 && FInModalLoop) Native::ExitModalLoop(Native());
+}
+
+TApplication::TApplication() : TComponent(nullptr) {}
+
+TApplication::~TApplication() = default;
+
+void TApplication::Initialize() {}
+
+void TApplication::Run() {
+  if (!FMainForm) return;
+  FMainForm->Show();
+  Native::RunLoop();
+}
+
+void TApplication::DestroyForms() {
+  DestroyComponents();
+  FMainForm = nullptr;
+}
+
+std::string ApplicationTitleOf(const std::string& Path) {
+  const char* delimiters = PathDelim == '\\' ? "\\:" : "/";
+  std::string name = Path.substr(Path.find_last_of(delimiters) + 1);
+  name = name.substr(0, name.find('.'));
+  for (std::size_t i = 1; i < name.size(); ++i)
+    name[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
+  return name;
+}
+
+std::string TApplication::Title() const {
+  return ApplicationTitleOf(ParamStr(0));
+}
+
+void TScreen::SetCursor(TCursor Value) {
+  if (Value == FCursor) return;
+  FCursor = Value;
+  Native::SetCursor(Value);
+}
+
+int TScreen::Width() const {
+  return Native::ScreenWidth();
+}
+
+int TScreen::Height() const {
+  return Native::ScreenHeight();
 }
