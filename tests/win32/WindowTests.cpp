@@ -1,0 +1,214 @@
+// The lookup window as real Win32 windows, driven by real key input: the
+// frame and fonts the system gives, Enter in the fields, the tab order, Enter
+// and Space on a focused button, and the hourglass while the resolver works.
+#include "app/DnsCall.h"
+#include "tests/support/ResolverObserver.h"
+#include "tests/support/Sandbox.h"
+#include "tests/win32/support/GuiInput.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class LookupWindow : public testing::Test {
+protected:
+  void SetUp() override {
+    Window = new TfmDNScall(Application);
+    ASSERT_TRUE(ShownAndActive(Window));
+  }
+  void TearDown() override {
+    delete Window;
+    Window = nullptr;
+    Screen->SetCursor(crDefault);
+    Pump();
+  }
+  // Focus on Control, then a key pressed and released there.
+  void TapIn(TControl* Control, WORD Key) {
+    Control->SetFocus();
+    ASSERT_EQ(GetFocus(), NativeWindow(Control));
+    TapKey(Key);
+  }
+
+  TfmDNScall* Window = nullptr;
+};
+
+TEST_F(LookupWindow, FrameAndClientAreaAreTheSystems) {
+  RECT outer, client;
+  GetWindowRect(NativeWindow(Window), &outer);
+  GetClientRect(NativeWindow(Window), &client);
+  // The stored outer size, centred on the screen.
+  EXPECT_EQ(outer.right - outer.left, 253);
+  EXPECT_EQ(outer.bottom - outer.top, 110);
+  EXPECT_EQ(outer.left, (GetSystemMetrics(SM_CXSCREEN) - 253) / 2);
+  EXPECT_EQ(outer.top, (GetSystemMetrics(SM_CYSCREEN) - 110) / 2);
+  EXPECT_EQ(Window->Left(), outer.left);
+  EXPECT_EQ(Window->Top(), outer.top);
+  // The core's client size from the frame metrics is the window's real one.
+  EXPECT_EQ(Window->ClientWidth(), client.right);
+  EXPECT_EQ(Window->ClientHeight(), client.bottom);
+  RECT adjusted{0, 0, 0, 0};
+  AdjustWindowRectEx(&adjusted, WS_OVERLAPPEDWINDOW, FALSE, 0);
+  EXPECT_EQ(Window->Frame().Border, -adjusted.left);
+  EXPECT_EQ(Window->Frame().CaptionHeight, -adjusted.top + adjusted.left);
+  const LONG style = GetWindowLongW(NativeWindow(Window), GWL_STYLE);
+  EXPECT_EQ(style & WS_OVERLAPPEDWINDOW, WS_OVERLAPPEDWINDOW);
+}
+
+TEST_F(LookupWindow, ControlsAreTheSystemsOwnWithTheStoredPlaces) {
+  struct TExpected {
+    TControl* Control;
+    const wchar_t* ClassName;
+    RECT Bounds;
+    const wchar_t* Caption;
+  };
+  const TExpected controls[] = {
+      {Window->Button1, L"Button", {8, 13, 124, 38}, L"Get Host by Name"},
+      {Window->Button2, L"Button", {8, 41, 123, 66}, L"Get Host by IP-addr"},
+      {Window->Edit1, L"Edit", {132, 16, 232, 37}, L""},
+      {Window->Edit2, L"Edit", {132, 41, 232, 62}, L""},
+  };
+  for (const TExpected& expected : controls) {
+    SCOPED_TRACE(expected.Control->Name());
+    HWND window = NativeWindow(expected.Control);
+    wchar_t className[32] = {};
+    GetClassNameW(window, className, 32);
+    EXPECT_EQ(_wcsicmp(className, expected.ClassName), 0) << "class";
+    RECT bounds;
+    GetWindowRect(window, &bounds);
+    MapWindowPoints(HWND_DESKTOP, NativeWindow(Window), reinterpret_cast<POINT*>(&bounds), 2);
+    EXPECT_EQ(bounds.left, expected.Bounds.left);
+    EXPECT_EQ(bounds.top, expected.Bounds.top);
+    EXPECT_EQ(bounds.right, expected.Bounds.right);
+    EXPECT_EQ(bounds.bottom, expected.Bounds.bottom);
+    EXPECT_EQ(WideTextOf(window), expected.Caption);
+    // The form's "MS Sans Serif" at height -11.
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)), sizeof font, &font);
+    EXPECT_STREQ(font.lfFaceName, L"MS Sans Serif");
+    EXPECT_EQ(font.lfHeight, -11);
+  }
+  EXPECT_EQ(SendMessageW(NativeWindow(Window->Edit1), EM_GETLIMITTEXT, 0, 0), 32767);
+  EXPECT_EQ(Window->FontName(), "MS Sans Serif");
+}
+
+TEST_F(LookupWindow, RussianTextReachesTheSystemAsUtf16) {
+  const std::string russian = "Кнопка \"GetHostByName\"";
+  Window->Edit1->SetText(russian);
+  EXPECT_EQ(WideTextOf(NativeWindow(Window->Edit1)), L"Кнопка \"GetHostByName\"");
+  EXPECT_EQ(Window->Edit1->Text(), russian);
+}
+
+TEST_F(LookupWindow, FirstFocusIsButton1AndTabFollowsTheTabOrder) {
+  EXPECT_EQ(GetFocus(), NativeWindow(Window->Button1));
+  TControl* forward[] = {Window->Button2, Window->Edit1, Window->Edit2, Window->Button1};
+  for (TControl* next : forward) {
+    TapKey(VK_TAB);
+    EXPECT_TRUE(PumpUntil([&] { return GetFocus() == NativeWindow(next); })) << "Tab to " << next->Name();
+  }
+  TControl* backward[] = {Window->Edit2, Window->Edit1, Window->Button2, Window->Button1};
+  for (TControl* next : backward) {
+    SendKey(VK_SHIFT, false);
+    TapKey(VK_TAB);
+    SendKey(VK_SHIFT, true);
+    EXPECT_TRUE(PumpUntil([&] { return GetFocus() == NativeWindow(next); })) << "Shift+Tab to " << next->Name();
+  }
+}
+
+struct TEnterCase {
+  const char* Case;
+  bool InEdit1;
+  std::string Input;
+  std::string Expected;
+};
+
+class EnterInField : public LookupWindow, public testing::WithParamInterface<TEnterCase> {};
+
+TEST_P(EnterInField, ReleasedEnterLooksUpOnce) {
+  RequireSandbox();
+  const TEnterCase& row = GetParam();
+  TResolverObserver observer;
+  TEdit* input = row.InEdit1 ? Window->Edit1 : Window->Edit2;
+  TEdit* result = row.InEdit1 ? Window->Edit2 : Window->Edit1;
+  input->SetText(row.Input);
+  input->SetFocus();
+  // Held down: the presses repeat, and only the release looks up.
+  SendKey(VK_RETURN, false);
+  SendKey(VK_RETURN, false);
+  SendKey(VK_RETURN, false);
+  PumpUntil([] { return false; }, 200);
+  EXPECT_TRUE(observer.Calls.empty()) << "a lookup before the release";
+  SendKey(VK_RETURN, true);
+  EXPECT_TRUE(PumpUntil([&] { return result->Text() == row.Expected; })) << result->Text();
+  PumpUntil([] { return false; }, 100);
+  EXPECT_EQ(observer.Calls.size(), 1u);
+  EXPECT_EQ(input->Text(), row.Input);
+}
+
+INSTANTIATE_TEST_SUITE_P(Win32, EnterInField,
+                         testing::Values(TEnterCase{"Edit1Forward", true, "trio.veskari.test", "127.0.2.1"},
+                                         TEnterCase{"Edit2Reverse", false, "127.0.3.25", "mail.example.test"}),
+                         [](const auto& info) { return std::string(info.param.Case); });
+
+TEST_F(LookupWindow, EnterOnAFocusedButtonClicksWhenItGoesDown) {
+  RequireSandbox();
+  TResolverObserver observer;
+  Window->Edit1->SetText("trio.veskari.test");
+  Window->Button1->SetFocus();
+  SendKey(VK_RETURN, false);
+  EXPECT_TRUE(PumpUntil([&] { return Window->Edit2->Text() == "127.0.2.1"; }));
+  SendKey(VK_RETURN, true);
+  PumpUntil([] { return false; }, 100);
+  EXPECT_EQ(observer.Calls.size(), 1u);
+}
+
+TEST_F(LookupWindow, SpaceOnAFocusedButtonPressesItAndClicksOnRelease) {
+  RequireSandbox();
+  TResolverObserver observer;
+  Window->Edit2->SetText("127.0.3.25");
+  Window->Button2->SetFocus();
+  HWND button = NativeWindow(Window->Button2);
+  SendKey(VK_SPACE, false);
+  EXPECT_TRUE(PumpUntil([&] { return (SendMessageW(button, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0; }))
+      << "the button is drawn down while Space is held";
+  EXPECT_TRUE(observer.Calls.empty()) << "clicked before the release";
+  SendKey(VK_SPACE, true);
+  EXPECT_TRUE(PumpUntil([&] { return Window->Edit1->Text() == "mail.example.test"; }));
+  EXPECT_EQ(SendMessageW(button, BM_GETSTATE, 0, 0) & BST_PUSHED, 0);
+  EXPECT_EQ(observer.Calls.size(), 1u);
+}
+
+TEST_F(LookupWindow, ClickOnAButtonLooksUp) {
+  RequireSandbox();
+  TResolverObserver observer;
+  Window->Edit1->SetText("trio.veskari.test");
+  ClickAt(NativeWindow(Window->Button1), 20, 10);
+  EXPECT_TRUE(PumpUntil([&] { return Window->Edit2->Text() == "127.0.2.1"; }));
+  EXPECT_EQ(observer.Calls.size(), 1u);
+  EXPECT_EQ(GetFocus(), NativeWindow(Window->Button1));
+}
+
+TEST_F(LookupWindow, HourGlassIsTheSystemsCursorWhileTheResolverWorks) {
+  RequireSandbox();
+  TResolverObserver observer;
+  HCURSOR during = nullptr, afterSetCursor = nullptr;
+  observer.ByName = [&](const char* name) {
+    during = GetCursor();
+    // A window asked for its cursor now answers with the hourglass too.
+    HWND edit = NativeWindow(Window->Edit1);
+    SendMessageW(edit, WM_SETCURSOR, reinterpret_cast<WPARAM>(edit), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    afterSetCursor = GetCursor();
+    return DefaultResolverCalls.GetHostByName(name);
+  };
+  Window->Edit1->SetText("trio.veskari.test");
+  TapIn(Window->Edit1, VK_RETURN);
+  ASSERT_TRUE(PumpUntil([&] { return Window->Edit2->Text() == "127.0.2.1"; }));
+  const HCURSOR wait = LoadCursorW(nullptr, SystemResource(IDC_WAIT));
+  EXPECT_EQ(during, wait);
+  EXPECT_EQ(afterSetCursor, wait);
+  EXPECT_NE(GetCursor(), wait) << "the hourglass stayed after the lookup";
+  EXPECT_EQ(Screen->Cursor(), crDefault);
+}
+
+}  // namespace

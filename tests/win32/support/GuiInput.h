@@ -1,0 +1,70 @@
+// Real input for the Win32 windows' tests: keys and clicks through SendInput,
+// which the system routes to the focused window as it routes the keyboard and
+// the mouse, and a message pump for the test thread.
+#pragma once
+
+#include "platform/Forms.h"
+#include "platform/win32/Win32Backend.h"
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+// Handles what is queued, then returns.
+inline void Pump() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+// Pumps until Done() or the time is up; Done()'s last answer.
+inline bool PumpUntil(const std::function<bool()>& Done, int Milliseconds = 3000) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Milliseconds);
+  while (true) {
+    Pump();
+    if (Done()) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  }
+}
+
+inline void SendKey(WORD VirtualKey, bool Up) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = VirtualKey;
+  input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(VirtualKey, MAPVK_VK_TO_VSC));
+  input.ki.dwFlags = Up ? KEYEVENTF_KEYUP : 0;
+  SendInput(1, &input, sizeof input);
+}
+
+inline void TapKey(WORD VirtualKey) {
+  SendKey(VirtualKey, false);
+  SendKey(VirtualKey, true);
+}
+
+// A left click at a point of Window's client area, the pointer moved there first.
+inline void ClickAt(HWND Window, int X, int Y) {
+  POINT point{X, Y};
+  ClientToScreen(Window, &point);
+  SetCursorPos(point.x, point.y);
+  INPUT inputs[2]{};
+  inputs[0].type = inputs[1].type = INPUT_MOUSE;
+  inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(2, inputs, sizeof inputs[0]);
+}
+
+// A form shown and active, with the focus in it.
+inline bool ShownAndActive(TForm* Form) {
+  Form->Show();
+  HWND window = NativeWindow(Form);
+  return PumpUntil([&] { return GetActiveWindow() == window && IsWindowVisible(window); });
+}
+
+inline std::wstring WideTextOf(HWND Window) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(Window)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(Window, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
