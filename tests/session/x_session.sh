@@ -1,6 +1,14 @@
 # shellcheck shell=bash
 # Shared steps of the sessions that drive the real program on a real X server.
 # Sourced; the caller defines fail() and the variable window once it is known.
+# A caller may set before use: client_x and client_y, where the client area
+# starts in the X window (0 0: the window is the client area); select_keys,
+# the keys that select a field's whole text; window_wait, the seconds to wait
+# for a window.
+client_x=${client_x:-0}
+client_y=${client_y:-0}
+select_keys=${select_keys:-ctrl+a}
+window_wait=${window_wait:-30}
 
 # Starts Xvfb on display $1, logging into $2; sets xvfb_pid and DISPLAY.
 # -nolock: the lock file would go to the shared /tmp; the sandbox keeps the
@@ -17,31 +25,38 @@ start_xvfb() {
 
 # The window named $1, once it is shown; sets window.
 wait_for_window() {
-  window=$(timeout 30 xdotool search --sync --onlyvisible --name "$1" | head -n 1) || return 1
+  window=$(timeout "$window_wait" xdotool search --sync --onlyvisible --name "$1" | head -n 1) || return 1
 }
 
-# Clicks into edit1 or edit2, at the field's centre in client coordinates.
+# Clicks a control of the lookup window at its centre, given in client coordinates.
 click_field() {
+  local x y
   case $1 in
-    edit1) xdotool mousemove --window "$window" 182 26 click 1 ;;
-    edit2) xdotool mousemove --window "$window" 182 51 click 1 ;;
+    edit1) x=182 y=26 ;;
+    edit2) x=182 y=51 ;;
+    button1) x=66 y=25 ;;
+    button2) x=65 y=53 ;;
   esac
+  xdotool mousemove --window "$window" $((client_x + x)) $((client_y + y)) click 1
 }
 
 # A field's text, read back through the clipboard.
 field_text() {
   click_field "$1"
-  xdotool key --clearmodifiers ctrl+a ctrl+c
+  # shellcheck disable=SC2086  # one key per word
+  xdotool key --clearmodifiers $select_keys ctrl+c
   sleep 0.1
   xclip -o -selection clipboard 2>/dev/null || true
 }
 
-# Types $2 into field $1, releases Enter, and waits until field $3 reads $4.
+# Types $2 into field $1, releases Enter (or with $5, clicks that button), and
+# waits until field $3 reads $4.
 lookup() {
   click_field "$1"
-  xdotool key ctrl+a BackSpace
+  # shellcheck disable=SC2086  # one key per word
+  xdotool key $select_keys BackSpace
   xdotool type --delay 10 "$2"
-  xdotool key Return
+  if [ -n "${5:-}" ]; then click_field "$5"; else xdotool key Return; fi
   local got=
   # A slow machine may answer after the first read-back.
   for _ in $(seq 20); do

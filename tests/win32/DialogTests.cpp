@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <utility>
 
@@ -137,6 +138,10 @@ struct TTypeCase {
   const wchar_t* Caption;
 };
 
+void PrintTo(const TTypeCase& Row, std::ostream* Out) {
+  *Out << Row.Case;
+}
+
 class DialogType : public MessageDialog, public testing::WithParamInterface<TTypeCase> {};
 
 TEST_P(DialogType, HasTheTypesSystemIconAndCaption) {
@@ -228,6 +233,10 @@ struct TModalCase {
   std::function<void(TForm* Dialog)> Act;
   int Result;
 };
+
+void PrintTo(const TModalCase& Row, std::ostream* Out) {
+  *Out << Row.Case;
+}
 
 void ClickCentreOf(TControl* Control) {
   HWND window = NativeWindow(Control);

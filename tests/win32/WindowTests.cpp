@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -122,6 +123,10 @@ struct TEnterCase {
   std::string Input;
   std::string Expected;
 };
+
+void PrintTo(const TEnterCase& Row, std::ostream* Out) {
+  *Out << Row.Case;
+}
 
 class EnterInField : public LookupWindow, public testing::WithParamInterface<TEnterCase> {};
 
