@@ -2,13 +2,17 @@
 // reads its peak resident memory and ends it. One run per call; the launch
 // benchmark calls it many times, alternating the programs.
 //
-// usage: map_wait [--name TITLE] [--settle MS] [--timeout S] -- PROGRAM [ARGS...]
+// usage: map_wait [--name TITLE] [--settle MS] [--timeout S] [--painted] -- PROGRAM [ARGS...]
 //   Without --name, the first top-level window whose _NET_WM_PID is the child counts.
-// Prints one line: "map_ms <milliseconds> hwm_kb <kilobytes>".
+//   With --painted, also the time until the mapped window's first drawing
+//   (the X server's damage report), for programs that map before they paint.
+// Prints one line: "map_ms <milliseconds> hwm_kb <kilobytes>", followed by
+// " paint_ms <milliseconds>" with --painted.
 // Exit status: 0 on success, 1 when the window did not appear in time, 2 on bad usage.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -16,6 +20,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -33,7 +38,7 @@ double NowMs() {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: map_wait [--name TITLE] [--settle MS] [--timeout S] -- PROGRAM [ARGS...]\n");
+  std::fprintf(stderr, "usage: map_wait [--name TITLE] [--settle MS] [--timeout S] [--painted] -- PROGRAM [ARGS...]\n");
   return 2;
 }
 
@@ -97,12 +102,17 @@ int main(int argc, char* argv[]) {
   bool byName = false;
   int settleMs = 300;
   double timeoutS = 10;
+  bool painted = false;
   int i = 1;
   for (; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--") {
       ++i;
       break;
+    }
+    if (arg == "--painted") {
+      painted = true;
+      continue;
     }
     if (i + 1 >= argc) return Usage();
     if (arg == "--name") {
@@ -128,6 +138,16 @@ int main(int argc, char* argv[]) {
   const Window root = DefaultRootWindow(display);
   const Atom netWmName = XInternAtom(display, "_NET_WM_NAME", False);
   const Atom netWmPid = XInternAtom(display, "_NET_WM_PID", False);
+  int damageEvent = 0, damageError = 0;
+  if (painted && !XDamageQueryExtension(display, &damageEvent, &damageError)) {
+    std::fprintf(stderr, "map_wait: the X server has no DAMAGE extension\n");
+    return 1;
+  }
+  // With --painted, every new top-level window reports its drawing from its
+  // creation on, so a paint that follows the map at once is not missed.
+  std::map<Window, Damage> damages;
+  std::optional<Window> target;
+  std::optional<double> paintedMs;
   XSelectInput(display, root, SubstructureNotifyMask);
   // The selection must be in force before the child can map anything.
   XSync(display, False);
@@ -149,11 +169,21 @@ int main(int argc, char* argv[]) {
 
   const double deadline = start + timeoutS * 1e3;
   std::optional<double> mappedMs;
-  while (!mappedMs) {
-    while (!mappedMs && XPending(display)) {
+  const auto done = [&] { return mappedMs && (!painted || paintedMs); };
+  while (!done()) {
+    while (!done() && XPending(display)) {
       XEvent event;
       XNextEvent(display, &event);
-      if (event.type != MapNotify || event.xmap.event != root) continue;
+      if (painted && event.type == CreateNotify && event.xcreatewindow.parent == root) {
+        damages[event.xcreatewindow.window] = XDamageCreate(display, event.xcreatewindow.window, XDamageReportNonEmpty);
+        continue;
+      }
+      if (painted && event.type == damageEvent + XDamageNotify) {
+        const auto* damage = reinterpret_cast<const XDamageNotifyEvent*>(&event);
+        if (target && damage->drawable == *target && !paintedMs) paintedMs = NowMs() - start;
+        continue;
+      }
+      if (mappedMs || event.type != MapNotify || event.xmap.event != root) continue;
       const Window window = event.xmap.window;
       bool matches = false;
       if (byName) {
@@ -164,13 +194,16 @@ int main(int argc, char* argv[]) {
         const std::optional<long> pid = PidProperty(display, window, netWmPid);
         matches = pid && *pid == child;
       }
-      if (matches) mappedMs = NowMs() - start;
+      if (matches) {
+        mappedMs = NowMs() - start;
+        target = window;
+      }
     }
-    if (mappedMs) break;
+    if (done()) break;
     const double left = deadline - NowMs();
     const bool ended = waitpid(child, nullptr, WNOHANG) == child;
     if (left <= 0 || ended) {
-      std::fprintf(stderr, "map_wait: %s did not map its window\n", program[0]);
+      std::fprintf(stderr, "map_wait: %s did not %s its window\n", program[0], mappedMs ? "paint" : "map");
       if (!ended) EndChild(child);
       XCloseDisplay(display);
       return 1;
@@ -187,6 +220,7 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "map_wait: %s ended before its memory could be read\n", program[0]);
     return 1;
   }
-  std::printf("map_ms %.3f hwm_kb %ld\n", *mappedMs, hwmKb);
+  if (painted) std::printf("map_ms %.3f hwm_kb %ld paint_ms %.3f\n", *mappedMs, hwmKb, *paintedMs);
+  else std::printf("map_ms %.3f hwm_kb %ld\n", *mappedMs, hwmKb);
   return 0;
 }

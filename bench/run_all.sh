@@ -2,7 +2,8 @@
 # Runs every benchmark inside scripts/sandbox (scripts/bench calls it there),
 # prints a table and then one line per figure: "name value target".
 #
-# usage: bench/run_all.sh BUILD_DIR
+# usage: bench/run_all.sh BUILD_DIR [WIN32_BUILD_DIR]
+#   With WIN32_BUILD_DIR (veskari.exe and win32_probe.exe), also the launch under Wine.
 # Environment: VESKARI_BENCH_RUNS, launches of each program (default 31).
 set -euo pipefail
 
@@ -107,6 +108,20 @@ kill "$xvfb_pid" 2>/dev/null || true
 wait "$xvfb_pid" 2>/dev/null || true
 xvfb_pid=
 
+# --- veskari.exe under Wine ---------------------------------------------------
+
+win32_build=${2:-}
+wine_row="Wine launch: veskari.exe not built, not measured"
+wine_ratio=missing
+if [[ -n $win32_build ]]; then
+  echo "bench: veskari.exe and the Win32 probe under Wine" >&2
+  # Wine's output never goes through a pipe: its helpers may keep it open.
+  "$root/bench/wine_launch.sh" "$build/bench/map_wait" "$win32_build" >"$work/wine.log" 2>"$work/wine.err" ||
+    fail "the Wine launch benchmark failed: $(cat "$work/wine.err")"
+  wine_row=$(grep '^Wine launch' "$work/wine.log") || fail "no Wine launch row: $(cat "$work/wine.log")"
+  wine_ratio=$(awk '/^wine_launch_vs_win32_probe / { print $2 }' "$work/wine.log")
+fi
+
 # --- Lookups against the bare C-library calls ---------------------------------
 
 echo "bench: lookups, $runs repetitions of each, interleaved" >&2
@@ -164,7 +179,8 @@ lookup_row AddressToHost dns "AddressToHost, DNS server, us"
 address_ratio=$(worse "$address_ratio" "$lookup_ratio")
 printf '%-34s %12s %12s %8s %8s\n' "snapshot per entry vs find" "" "" "$snapshot_value" "$snapshot_target"
 printf '%-34s %12s %12s %8s %8s\n' "snapshot growth 10k to 100k" "" "" "$growth_value" "$growth_target"
-echo "Reference: the Qt probe for launch and memory, the bare C-library calls for lookups."
+echo "$wine_row"
+echo "Reference: the Qt probe for launch and memory, the bare C-library calls for lookups, a bare Win32 window under Wine."
 echo "$peer_line"
 grep -v -E '^snapshot_(vs_find|growth_10k_to_100k) ' "$snapshot_log" | sed 's/^/snapshot: /' || true
 echo
@@ -174,3 +190,4 @@ echo "host_to_address_vs_libc $host_ratio 1.25"
 echo "address_to_host_vs_libc $address_ratio 1.25"
 echo "snapshot_vs_find $snapshot_value $snapshot_target"
 echo "snapshot_growth_10k_to_100k $growth_value $growth_target"
+echo "wine_launch_vs_win32_probe $wine_ratio 1.15"
