@@ -48,9 +48,9 @@ int Native::ScreenHeight() {
 }
 
 TFrameMetrics Native::FrameMetrics(TBorderStyle Style) {
+  const auto [style, exStyle] = FrameStylesOf(Style);
   RECT rect{0, 0, 0, 0};
-  if (Style == TBorderStyle::bsDialog) AdjustWindowRectEx(&rect, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, FALSE, WS_EX_DLGMODALFRAME);
-  else AdjustWindowRectEx(&rect, WS_OVERLAPPEDWINDOW, FALSE, 0);
+  AdjustWindowRectEx(&rect, style, FALSE, exStyle);
   const int border = -rect.left;
   return {border, -rect.top - border};
 }

@@ -10,6 +10,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct TNativeControl {
@@ -36,6 +37,10 @@ struct TNativeControl {
 inline LPCWSTR SystemResource(LPCSTR Id) {
   return reinterpret_cast<LPCWSTR>(Id);
 }
+
+// A frame's window styles and extended styles: a sizeable frame with the
+// system menu and both boxes, or a fixed dialog frame with only the close box.
+std::pair<DWORD, DWORD> FrameStylesOf(TBorderStyle Style);
 
 // UTF-8 inside the program, UTF-16 at the system's calls.
 std::wstring WideOf(std::string_view Text);

@@ -12,13 +12,6 @@ bool IsForm(const TNativeControl* Handle) {
   return Handle->Kind == TControl::TKind::Form;
 }
 
-// The frame's window styles: a sizeable frame with the system menu and both
-// boxes, or a fixed dialog frame with only the close box.
-std::pair<DWORD, DWORD> FrameStylesOf(TBorderStyle Style) {
-  if (Style == TBorderStyle::bsDialog) return {WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME};
-  return {WS_OVERLAPPEDWINDOW, 0};
-}
-
 COLORREF ColorRefOf(TColor Color) {
   if (Color & clSystemColor) return GetSysColor(Color & 0xFF);
   return static_cast<COLORREF>(Color) & 0x00FFFFFF;
@@ -54,6 +47,11 @@ void EnableDisabledForms(TNativeControl* Form) {
 }
 
 }  // namespace
+
+std::pair<DWORD, DWORD> FrameStylesOf(TBorderStyle Style) {
+  if (Style == TBorderStyle::bsDialog) return {WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME};
+  return {WS_OVERLAPPEDWINDOW, 0};
+}
 
 // Takes Font for Handle, and for a form's controls too.
 void ApplyFont(TNativeControl* Handle, HFONT Font) {
