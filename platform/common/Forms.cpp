@@ -188,6 +188,10 @@ void TApplication::Run() {
   Native::RunLoop();
 }
 
+void TApplication::ProcessMessages() {
+  Native::ProcessMessages();
+}
+
 void TApplication::DestroyForms() {
   DestroyComponents();
   FMainForm = nullptr;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -160,6 +161,18 @@ TEST_F(Forms, FocusedButtonIsClickedWhenEnterGoesDown) {
   QTest::keyRelease(Widget("Button2"), Qt::Key_Return);
   // The release reaches the form only: buttons have no key-up handler.
   EXPECT_EQ(Log, (std::vector<std::string>{"click:Button2", "form:fmProbe:13"}));
+}
+
+TEST_F(Forms, SpaceOnAFocusedButtonClicksOnTheReleaseAndDrawsItReleased) {
+  Control("Button2")->SetFocus();
+  auto* button = static_cast<QPushButton*>(Widget("Button2"));
+  QTest::keyPress(button, Qt::Key_Space);
+  for (int i = 0; i < 3; ++i) SendRepeat(button, Qt::Key_Space, " ");
+  EXPECT_TRUE(Log.empty());
+  EXPECT_TRUE(button->isDown());
+  QTest::keyRelease(button, Qt::Key_Space);
+  EXPECT_EQ(Log, (std::vector<std::string>{"form:fmProbe:32", "click:Button2"}));
+  EXPECT_FALSE(button->isDown());
 }
 
 TEST_F(Forms, HeldKeyGivesOneKeyUpOnTheRelease) {
