@@ -4,6 +4,7 @@
 #include "platform/Forms.h"
 #include "platform/SysUtils.h"
 #include "platform/common/Native.h"
+#include "tests/support/ProbeLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -14,16 +15,6 @@
 #include <vector>
 
 namespace {
-
-constexpr TControlLayout ProbeControls[] = {
-    {TControlKind::ckEdit, "Edit1", 132, 16, 100, 21, "", 2, 1, "", "EditKeyUp"},
-    {TControlKind::ckButton, "Button1", 8, 13, 116, 25, "One", 0, 0, "ButtonClick", ""},
-    {TControlKind::ckEdit, "Edit2", 132, 41, 100, 21, "", 3, 2, "", "EditKeyUp"},
-    {TControlKind::ckButton, "Button2", 8, 41, 115, 25, "Two", 1, 0, "ButtonClick", ""},
-};
-
-constexpr TFormLayout ProbeLayout{"fmProbe", "Probe", 192, 114, 253, 110, TPosition::poScreenCenter,
-                                  clBtnFace, "MS Sans Serif", -11, true, "FormKeyUp", ProbeControls};
 
 // One key as both back ends report it: an identity for the physical key and its code.
 struct TKey {

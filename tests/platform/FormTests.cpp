@@ -1,5 +1,6 @@
 // The platform's forms driven with real Qt key and mouse events.
 #include "platform/Forms.h"
+#include "tests/support/ProbeLayout.h"
 #include "platform/qt/QtBackend.h"
 
 #include <QApplication>
@@ -15,17 +16,6 @@
 #include <vector>
 
 namespace {
-
-// Tab order differs from the order of creation, so focus rules are seen to follow it.
-constexpr TControlLayout ProbeControls[] = {
-    {TControlKind::ckEdit, "Edit1", 132, 16, 100, 21, "", 2, 1, "", "EditKeyUp"},
-    {TControlKind::ckButton, "Button1", 8, 13, 116, 25, "One", 0, 0, "ButtonClick", ""},
-    {TControlKind::ckEdit, "Edit2", 132, 41, 100, 21, "", 3, 2, "", "EditKeyUp"},
-    {TControlKind::ckButton, "Button2", 8, 41, 115, 25, "Two", 1, 0, "ButtonClick", ""},
-};
-
-constexpr TFormLayout ProbeLayout{"fmProbe", "Probe", 192, 114, 253, 110, TPosition::poScreenCenter,
-                                  clBtnFace, "MS Sans Serif", -11, true, "FormKeyUp", ProbeControls};
 
 class Forms : public testing::Test {
 protected:
