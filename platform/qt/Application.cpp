@@ -3,6 +3,7 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <unistd.h>
@@ -53,9 +54,16 @@ void TApplication::DestroyForms() {
 std::string ApplicationTitleOf(const std::string& Path) {
   std::string name = Path.substr(Path.find_last_of('/') + 1);
   name = name.substr(0, name.find('.'));
-  for (std::size_t i = 1; i < name.size(); ++i)
-    name[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
-  return name;
+  // Every letter after the first, Cyrillic and accented ones too. A name that
+  // is no text in the system's encoding keeps its bytes but for ASCII letters.
+  const QString text = QString::fromLocal8Bit(name);
+  if (text.toLocal8Bit().toStdString() != name) {
+    for (std::size_t i = 1; i < name.size(); ++i)
+      name[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
+    return name;
+  }
+  const qsizetype first = text.size() > 1 && text[0].isHighSurrogate() ? 2 : std::min<qsizetype>(text.size(), 1);
+  return (text.left(first) + text.mid(first).toLower()).toLocal8Bit().toStdString();
 }
 
 std::string TApplication::Title() const {
