@@ -66,6 +66,8 @@ help_and_close() {
   xdotool search --onlyvisible --name "$caption" >/dev/null && fail "Esc did not close the help dialog $help"
   sleep 0.3
   kill -0 "$1" 2>/dev/null || fail "the Esc that closed the help also ended the program"
+  # Still working after the help: a lookup answers.
+  lookup edit1 localhost edit2 127.0.0.1
 }
 
 # Esc in the lookup window must end the program ($1) soon.
