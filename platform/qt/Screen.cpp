@@ -4,8 +4,6 @@
 #include <QCursor>
 #include <QScreen>
 
-#include <xcb/xcb.h>
-
 namespace {
 
 Qt::CursorShape QtShapeOf(TCursor Cursor) {
@@ -16,14 +14,6 @@ Qt::CursorShape QtShapeOf(TCursor Cursor) {
   }
 }
 
-// The lookup that follows blocks the loop, so the change must reach the X
-// server now rather than at the loop's next turn.
-void FlushWindowSystem() {
-  if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
-  if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
-    if (xcb_connection_t* connection = x11->connection()) xcb_flush(connection);
-}
-
 }  // namespace
 
 void TScreen::SetCursor(TCursor Value) {
@@ -31,7 +21,6 @@ void TScreen::SetCursor(TCursor Value) {
   FCursor = Value;
   while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
   if (Value != crDefault) QGuiApplication::setOverrideCursor(QCursor(QtShapeOf(Value)));
-  FlushWindowSystem();
 }
 
 int TScreen::Width() const {
