@@ -23,6 +23,11 @@ std::string ParamStr(int Index);
 // the system's own upper-casing follows the user's settings, whatever the
 // process has passed to setlocale. Bytes that are no character pass unchanged.
 std::string AnsiUpperCase(const std::string& S);
+// The same for lower case.
+std::string AnsiLowerCase(const std::string& S);
+// The bytes of the character that starts at Index, by the same locale; 1 for a
+// byte that starts no character, 0 past the end.
+std::size_t CharLength(const std::string& S, std::size_t Index);
 
 constexpr char PathDelim = '/';
 
