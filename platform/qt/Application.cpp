@@ -33,3 +33,7 @@ void Native::RunLoop() {
 void Native::QuitLoop() {
   QCoreApplication::quit();
 }
+
+void Native::ProcessMessages() {
+  QCoreApplication::processEvents();
+}

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -88,6 +89,17 @@ TEST_F(HostResolution, SelfWithoutHostNameResolvesTheEmptyName) {
   HostToAddress("Self");
   ASSERT_EQ(Observer.Calls.size(), 1u);
   EXPECT_EQ(Observer.Calls[0].Name, "");
+}
+
+TEST_F(HostResolution, AtSignRuleAppliesToTheNameSelfStandsFor) {
+  Observer.HostName = [](char* name, std::size_t length) {
+    std::snprintf(name, length, "%s", "box@example.test");
+    return 0;
+  };
+  EXPECT_EQ(HostToAddress("Self"), "127.0.3.25");
+  ASSERT_EQ(Observer.Calls.size(), 1u);
+  EXPECT_EQ(Observer.Calls[0].Name, "mail.example.test");
+  ExpectCursorKept();
 }
 
 TEST_F(HostResolution, HostNameFillingTheWholeBufferIsReadToItsEnd) {
