@@ -1,6 +1,8 @@
 // The run-time library's system routines: the command line, upper-casing by the
 // user's locale, file names, the current directory and the directory search.
-// Text is 8-bit, in the user's encoding; nothing here depends on a toolkit.
+// Text is 8-bit: on POSIX in the user's encoding, on Windows UTF-8, turned into
+// the system's wide characters only at the calls. Nothing here depends on a
+// toolkit. POSIX: platform/posix/SysUtils.cpp; Windows: platform/win32/SysUtils.cpp.
 #pragma once
 
 #include <functional>
@@ -11,6 +13,10 @@
 // Records the words after the program name. An empty word counts as no word.
 // Until this is called the words are read from the system's record of the
 // command line, so nothing is lost if the entry point never hands them over.
+// On Windows the system's record is the only source: GetCommandLineW, split at
+// blanks and control characters, double quotes grouping blanks and removed;
+// the words the C run-time made follow other rules and a code page, so they
+// are not taken.
 void InitCommandLine(int argc, char** argv);
 // The number of words after the program name.
 int ParamCount();
@@ -21,7 +27,8 @@ std::string ParamStr(int Index);
 // Upper-cases character by character, so the number of characters is kept.
 // Follows the user's locale from the environment (LC_ALL, LC_CTYPE, LANG), as
 // the system's own upper-casing follows the user's settings, whatever the
-// process has passed to setlocale. Bytes that are no character pass unchanged.
+// process has passed to setlocale; on Windows the system upper-cases
+// (CharUpperBuffW). Bytes that are no character pass unchanged.
 std::string AnsiUpperCase(const std::string& S);
 // The same for lower case.
 std::string AnsiLowerCase(const std::string& S);
@@ -29,11 +36,17 @@ std::string AnsiLowerCase(const std::string& S);
 // byte that starts no character, 0 past the end.
 std::size_t CharLength(const std::string& S, std::size_t Index);
 
+#ifdef _WIN32
+constexpr char PathDelim = '\\';
+#else
 constexpr char PathDelim = '/';
+#endif
 
-// The directory part without its final "/", except that the root keeps it.
+// The directory part without its final delimiter, except that a root keeps it.
+// On Windows the part up to the last "\" or ":", and "C:\" and "\" are roots.
 std::string ExtractFileDir(const std::string& FileName);
-// Replaces from the last "." after the last "/"; appends when there is none.
+// Replaces from the last "." after the last delimiter (on Windows "\" or ":");
+// appends when there is none.
 std::string ChangeFileExt(const std::string& FileName, const std::string& Extension);
 // "" when the system cannot give it (the directory was removed, say).
 std::string GetCurrentDir();
@@ -61,11 +74,14 @@ struct TSearchRec {
   std::unique_ptr<TFindState, TFindStateCloser> FindHandle;
 };
 
-// Path is a directory followed by "/" and a mask ("*" any run, "?" one
-// character, "*.*" every name; case-sensitive). An entry carrying hidden,
-// system, volume or directory bits that Attr does not name is passed over; the
-// others come with their full attribute word, in the system's order.
-// 0 when an entry was found, else the system's error number (ENOENT: none left).
+// Path is a directory followed by the delimiter and a mask ("*" any run, "?"
+// one character, "*.*" every name; case-sensitive on POSIX, the system's own
+// matching on Windows). An entry carrying hidden, system, volume or directory
+// bits that Attr does not name is passed over; the others come with their full
+// attribute word, in the system's order.
+// 0 when an entry was found, else the system's error number (none left: ENOENT
+// on POSIX, ERROR_NO_MORE_FILES or, for no match at all, ERROR_FILE_NOT_FOUND
+// on Windows).
 int FindFirst(const std::string& Path, int Attr, TSearchRec& F);
 int FindNext(TSearchRec& F);
 void FindClose(TSearchRec& F);
@@ -83,12 +99,19 @@ public:
   int Attr() const;
 
 private:
+#ifdef _WIN32
+  // The system's search tells the whole word with the name.
+  TDirEntry(const char* Name, int Attr);
+  const char* FName;
+  int FKnown;
+#else
   TDirEntry(int DirFd, const char* Name, unsigned char Type);
   int FDirFd;
   const char* FName;
   unsigned char FType;
   int FKnown;
   mutable std::optional<int> FAttr;
+#endif
   friend void ListDirectory(const std::string& Dir, const std::function<void(const TDirEntry&)>& Visit);
 };
 

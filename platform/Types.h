@@ -12,7 +12,10 @@ public:
   virtual ~TObject() = default;
 };
 
-// Virtual-key codes, as the key-up handlers receive them.
+// Virtual-key codes, as the key-up handlers receive them; Windows has its own.
+#ifdef _WIN32
+#include <windows.h>
+#else
 constexpr Word VK_BACK = 8;
 constexpr Word VK_TAB = 9;
 constexpr Word VK_RETURN = 13;
@@ -22,6 +25,7 @@ constexpr Word VK_MENU = 18;
 constexpr Word VK_ESCAPE = 27;
 constexpr Word VK_SPACE = 32;
 constexpr Word VK_F1 = 112;
+#endif
 
 // Shift state: a set of these flags.
 using TShiftState = std::uint8_t;

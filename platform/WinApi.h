@@ -1,34 +1,11 @@
-// The system's version query, in the shape of the Windows API the program was
-// written against. On POSIX it is answered from uname.
+// The system's version query: GetVersionExA filling an OSVERSIONINFOA, with
+// the BOOL, TRUE and FALSE it speaks in. On Windows these are the system's own;
+// elsewhere platform/posix/WinApi.h answers from the kernel.
 #pragma once
 
-#include <cstdint>
-
-using DWORD = std::uint32_t;
-using BOOL = int;
-using CHAR = char;
-
-constexpr BOOL FALSE = 0;
-constexpr BOOL TRUE = 1;
-
-constexpr DWORD VER_PLATFORM_WIN32s = 0;
-constexpr DWORD VER_PLATFORM_WIN32_WINDOWS = 1;
-constexpr DWORD VER_PLATFORM_WIN32_NT = 2;
-
-struct OSVERSIONINFOA {
-  DWORD dwOSVersionInfoSize;
-  DWORD dwMajorVersion;
-  DWORD dwMinorVersion;
-  DWORD dwBuildNumber;
-  DWORD dwPlatformId;
-  CHAR szCSDVersion[128];
-};
+#ifdef _WIN32
+#include <windows.h>
 static_assert(sizeof(OSVERSIONINFOA) == 148, "the record's size is part of the call");
-
-// The caller sets dwOSVersionInfoSize to 148 first; any other size, or a
-// failed query, gives FALSE and leaves the record as it was.
-// On POSIX: major, minor and build from the kernel release, the rest of the
-// release and the kernel version in szCSDVersion, and platform id
-// VER_PLATFORM_WIN32_NT, the family of protected, multi-user systems with
-// per-user file permissions that a POSIX kernel is.
-BOOL GetVersionExA(OSVERSIONINFOA* lpVersionInformation);
+#else
+#include "platform/posix/WinApi.h"
+#endif

@@ -3,12 +3,15 @@
 #include "platform/Forms.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 const TResolverCalls DefaultResolverCalls{
-    [](char* name, std::size_t length) { return ::gethostname(name, length); },
+    [](char* name, std::size_t length) { return ::gethostname(name, static_cast<int>(length)); },
     [](const char* name) { return ::gethostbyname(name); },
-    [](const void* address, socklen_t length, int type) { return ::gethostbyaddr(address, length, type); },
+    [](const void* address, int length, int type) {
+      return ::gethostbyaddr(static_cast<const char*>(address), length, type);
+    },
 };
 TResolverCalls ResolverCalls = DefaultResolverCalls;
 
@@ -57,7 +60,8 @@ std::string HostToAddress(const std::string& Name) {
 
 std::string AddressToHost(const std::string& Address) {
   THourGlass hourGlass;
-  const in_addr_t address = inet_addr(Address.c_str());
+  // 32 bits in network order, whatever the library calls the type.
+  const std::uint32_t address = inet_addr(Address.c_str());
   const hostent* host = ResolverCalls.GetHostByAddr(&address, 4, AF_INET);
   if (!host || !host->h_name) return "";
   return host->h_name;

@@ -7,12 +7,13 @@
 #include <cstddef>
 #include <string>
 
-// The resolver calls the lookups make. They are the C library's own; tests may
-// put observers in front of them and must put the defaults back.
+// The resolver calls the lookups make. They are the socket library's own; tests
+// may put observers in front of them and must put the defaults back. The
+// types are ones every socket library takes.
 struct TResolverCalls {
   int (*GetHostName)(char* Name, std::size_t Length);
   hostent* (*GetHostByName)(const char* Name);
-  hostent* (*GetHostByAddr)(const void* Address, socklen_t Length, int Type);
+  hostent* (*GetHostByAddr)(const void* Address, int Length, int Type);
 };
 extern const TResolverCalls DefaultResolverCalls;
 extern TResolverCalls ResolverCalls;

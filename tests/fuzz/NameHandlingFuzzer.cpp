@@ -99,7 +99,7 @@ hostent* StandInGetHostByName(const char* Name) {
   return const_cast<hostent*>(Current->Answer());
 }
 
-hostent* StandInGetHostByAddr(const void* Address, socklen_t Length, int Type) {
+hostent* StandInGetHostByAddr(const void* Address, int Length, int Type) {
   ++Current->ByAddrCalls;
   CHECK(Screen->Cursor() == crHourGlass);
   CHECK(Address != nullptr);

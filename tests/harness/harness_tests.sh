@@ -35,7 +35,7 @@ closing_line_after_a_failing_run() {
   local tree=$work/tree bin=$work/bin
   mkdir -p "$tree/scripts" "$tree/tests/fuzz" "$bin"
   cp "$root/scripts/test" "$tree/scripts/test"
-  for stub in scripts/setup scripts/sandbox scripts/build tests/fuzz/run; do
+  for stub in scripts/setup scripts/sandbox scripts/build scripts/test-win32 tests/fuzz/run; do
     printf '#!/bin/sh\necho "%s $*" >>"%s"\n' "$stub" "$work/calls" >"$tree/$stub"
   done
   printf '#!/bin/sh\nexit 0\n' >"$bin/cmake"

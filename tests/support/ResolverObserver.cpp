@@ -2,6 +2,8 @@
 
 #include "platform/Forms.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -19,9 +21,9 @@ TResolverObserver::TResolverObserver() {
     if (Current->ByName) return Current->ByName(name);
     return DefaultResolverCalls.GetHostByName(name);
   };
-  ResolverCalls.GetHostByAddr = [](const void* address, socklen_t length, int type) {
-    in_addr_t value = 0;
-    std::memcpy(&value, address, std::min<std::size_t>(length, sizeof value));
+  ResolverCalls.GetHostByAddr = [](const void* address, int length, int type) {
+    std::uint32_t value = 0;
+    std::memcpy(&value, address, std::min<std::size_t>(static_cast<std::size_t>(length), sizeof value));
     Current->Calls.push_back({"", value, Screen->Cursor()});
     return DefaultResolverCalls.GetHostByAddr(address, length, type);
   };

@@ -3,8 +3,10 @@
 // observer may answer a call itself, for host entries no real resolver gives.
 #pragma once
 
+#include "platform/Types.h"
 #include "tools/HostResolution.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -12,7 +14,7 @@
 
 struct TResolverCall {
   std::string Name;       // the name given to gethostbyname
-  in_addr_t Address = 0;  // the address given to gethostbyaddr
+  std::uint32_t Address = 0;  // the address given to gethostbyaddr
   TCursor CursorDuring = crDefault;
 };
 

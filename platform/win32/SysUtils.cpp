@@ -1,0 +1,259 @@
+// The run-time routines of platform/SysUtils.h over the Win32 API. The
+// program's text is UTF-8; it becomes UTF-16 only at the wide-character calls
+// (GetModuleFileNameW, GetCommandLineW, CharUpperBuffW, the file calls) and
+// their answers are turned back at once.
+#include "platform/SysUtils.h"
+
+#include <algorithm>
+#include <windows.h>
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+std::wstring Widen(std::string_view Text) {
+  if (Text.empty()) return {};
+  const int length = MultiByteToWideChar(CP_UTF8, 0, Text.data(), static_cast<int>(Text.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, Text.data(), static_cast<int>(Text.size()), wide.data(), length);
+  return wide;
+}
+
+std::string Narrow(std::wstring_view Text) {
+  if (Text.empty()) return {};
+  const int length =
+      WideCharToMultiByte(CP_UTF8, 0, Text.data(), static_cast<int>(Text.size()), nullptr, 0, nullptr, nullptr);
+  std::string narrow(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, Text.data(), static_cast<int>(Text.size()), narrow.data(), length, nullptr,
+                      nullptr);
+  return narrow;
+}
+
+// The length of the well-formed UTF-8 character at the front of Text, 0 when
+// it starts with a byte that begins none (overlong forms and surrogates included).
+std::size_t CharacterLength(std::string_view Text) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(Text[i]); };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) return 1;
+  std::size_t length = 0;
+  std::uint32_t code = 0, least = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) length = 2, code = lead & 0x1F, least = 0x80;
+  else if (lead >= 0xE0 && lead <= 0xEF) length = 3, code = lead & 0x0F, least = 0x800;
+  else if (lead >= 0xF0 && lead <= 0xF4) length = 4, code = lead & 0x07, least = 0x10000;
+  else return 0;
+  if (Text.size() < length) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+    code = code << 6 | (byte(i) & 0x3F);
+  }
+  if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  return length;
+}
+
+// The command line's words by the run-time's rules: blanks and control
+// characters separate words, double quotes group them into a word and are
+// removed, an unclosed quote runs to the end, and a word that comes out empty
+// (a pair of quotes with nothing between) is no word.
+std::vector<std::string> SplitCommandLine(std::wstring_view Line) {
+  std::vector<std::string> words;
+  std::size_t pos = 0;
+  const auto separates = [](wchar_t c) { return c <= L' '; };
+  while (pos < Line.size()) {
+    if (separates(Line[pos])) {
+      ++pos;
+      continue;
+    }
+    std::wstring word;
+    bool quoted = false;
+    for (; pos < Line.size() && (quoted || !separates(Line[pos])); ++pos) {
+      if (Line[pos] == L'"') quoted = !quoted;
+      else word.push_back(Line[pos]);
+    }
+    if (!word.empty()) words.push_back(Narrow(word));
+  }
+  return words;
+}
+
+// The words after the program name, which is the first word by the same rules.
+std::vector<std::string> SystemCommandWords() {
+  const wchar_t* line = GetCommandLineW();
+  std::vector<std::string> words = SplitCommandLine(line ? std::wstring_view(line) : std::wstring_view());
+  if (!words.empty()) words.erase(words.begin());
+  return words;
+}
+
+std::optional<std::vector<std::string>> CommandWords;
+
+const std::vector<std::string>& Words() {
+  if (!CommandWords) CommandWords = SystemCommandWords();
+  return *CommandWords;
+}
+
+std::string ExecutablePath() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return "";
+    // A result that fills the buffer may have been cut short.
+    if (length < path.size()) return Narrow(std::wstring_view(path.data(), length));
+    path.resize(path.size() * 2);
+  }
+}
+
+bool IsDelimiter(char C) {
+  return C == '\\' || C == ':';
+}
+
+}  // namespace
+
+struct TFindState {
+  HANDLE Handle = INVALID_HANDLE_VALUE;
+  // The entry the system gave last and the caller has not seen yet.
+  WIN32_FIND_DATAW Data{};
+  bool Pending = false;
+
+  ~TFindState() {
+    if (Handle != INVALID_HANDLE_VALUE) ::FindClose(Handle);
+  }
+};
+
+void TFindStateCloser::operator()(TFindState* State) const {
+  delete State;
+}
+
+void InitCommandLine(int, char**) {
+  CommandWords = SystemCommandWords();
+}
+
+int ParamCount() {
+  return static_cast<int>(Words().size());
+}
+
+std::string ParamStr(int Index) {
+  if (Index == 0) return ExecutablePath();
+  if (Index < 0 || Index > ParamCount()) return "";
+  return Words()[static_cast<std::size_t>(Index - 1)];
+}
+
+namespace {
+
+// Maps the whole characters of S by the system; bytes that are no character pass unchanged.
+std::string MapCharacters(const std::string& S, DWORD(WINAPI* Map)(LPWSTR, DWORD)) {
+  std::string result;
+  result.reserve(S.size());
+  std::wstring run;
+  // A run of whole characters goes to the system in one call.
+  const auto flush = [&] {
+    if (run.empty()) return;
+    Map(run.data(), static_cast<DWORD>(run.size()));
+    result += Narrow(run);
+    run.clear();
+  };
+  std::size_t pos = 0;
+  while (pos < S.size()) {
+    const std::size_t length = CharacterLength(std::string_view(S).substr(pos));
+    if (length == 0) {
+      flush();
+      result += S[pos++];
+      continue;
+    }
+    run += Widen(std::string_view(S).substr(pos, length));
+    pos += length;
+  }
+  flush();
+  return result;
+}
+
+}  // namespace
+
+std::string AnsiUpperCase(const std::string& S) {
+  return MapCharacters(S, CharUpperBuffW);
+}
+
+std::string AnsiLowerCase(const std::string& S) {
+  return MapCharacters(S, CharLowerBuffW);
+}
+
+std::size_t CharLength(const std::string& S, std::size_t Index) {
+  if (Index >= S.size()) return 0;
+  return std::max<std::size_t>(1, CharacterLength(std::string_view(S).substr(Index)));
+}
+
+std::string ExtractFileDir(const std::string& FileName) {
+  const std::size_t delim = FileName.find_last_of("\\:");
+  if (delim == std::string::npos) return "";
+  // "C:\" and "\\" keep their "\", and so does a lone "\" (the drive's root).
+  const bool keepDelim = FileName[delim] == ':' || delim == 0 || IsDelimiter(FileName[delim - 1]);
+  return FileName.substr(0, keepDelim ? delim + 1 : delim);
+}
+
+std::string ChangeFileExt(const std::string& FileName, const std::string& Extension) {
+  const std::size_t dot = FileName.find_last_of(".\\:");
+  if (dot != std::string::npos && FileName[dot] == '.') return FileName.substr(0, dot) + Extension;
+  return FileName + Extension;
+}
+
+std::string GetCurrentDir() {
+  std::wstring dir(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetCurrentDirectoryW(static_cast<DWORD>(dir.size()), dir.data());
+    if (length == 0) return "";
+    // Too small a buffer gives the size needed, its zero included.
+    if (length < dir.size()) return Narrow(std::wstring_view(dir.data(), length));
+    dir.resize(length);
+  }
+}
+
+int FindFirst(const std::string& Path, int Attr, TSearchRec& F) {
+  F.FindHandle.reset();
+  F.ExcludeAttr = ~Attr & (faHidden | faSysFile | faVolumeID | faDirectory);
+  std::unique_ptr<TFindState, TFindStateCloser> state(new TFindState);
+  state->Handle = FindFirstFileW(Widen(Path).c_str(), &state->Data);
+  if (state->Handle == INVALID_HANDLE_VALUE) return static_cast<int>(GetLastError());
+  state->Pending = true;
+  F.FindHandle = std::move(state);
+  const int result = FindNext(F);
+  if (result != 0) FindClose(F);
+  return result;
+}
+
+int FindNext(TSearchRec& F) {
+  TFindState* state = F.FindHandle.get();
+  if (!state) return ERROR_INVALID_HANDLE;
+  for (;;) {
+    if (!state->Pending && !FindNextFileW(state->Handle, &state->Data)) return static_cast<int>(GetLastError());
+    state->Pending = false;
+    const int attr = static_cast<int>(state->Data.dwFileAttributes);
+    if (attr & F.ExcludeAttr) continue;
+    F.Name = Narrow(state->Data.cFileName);
+    F.Attr = attr;
+    return 0;
+  }
+}
+
+void FindClose(TSearchRec& F) {
+  F.FindHandle.reset();
+}
+
+TDirEntry::TDirEntry(const char* Name, int Attr) : FName(Name), FKnown(Attr) {}
+
+int TDirEntry::Attr() const {
+  return FKnown;
+}
+
+void ListDirectory(const std::string& Dir, const std::function<void(const TDirEntry&)>& Visit) {
+  // As opendir(""): no directory, not the drive's root.
+  if (Dir.empty()) return;
+  // "C:\" and "C:" need no "\" before the mask; "C:" with one would be another directory.
+  const bool delimited = IsDelimiter(Dir.back()) || Dir.back() == '/';
+  TFindState listing;
+  listing.Handle = FindFirstFileW(Widen(Dir + (delimited ? "*" : "\\*")).c_str(), &listing.Data);
+  if (listing.Handle == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::string name = Narrow(listing.Data.cFileName);
+    Visit(TDirEntry(name.c_str(), static_cast<int>(listing.Data.dwFileAttributes)));
+  } while (FindNextFileW(listing.Handle, &listing.Data));
+}

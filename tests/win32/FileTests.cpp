@@ -1,0 +1,229 @@
+// The directory search and the snapshot's lists on real entries whose
+// attributes the system stores (SetFileAttributesW), and the current directory.
+#include "tests/win32/Win32Fixtures.h"
+
+#include "platform/SysUtils.h"
+#include "tools/Home.h"
+
+#include <map>
+#include <memory>
+
+namespace {
+
+std::map<std::string, int> Search(const std::string& Path, int Attr) {
+  std::map<std::string, int> found;
+  TSearchRec search;
+  int result = FindFirst(Path, Attr, search);
+  while (result == 0) {
+    EXPECT_TRUE(found.emplace(search.Name, search.Attr).second) << "returned twice: " << search.Name;
+    result = FindNext(search);
+  }
+  EXPECT_TRUE(result == ERROR_NO_MORE_FILES || result == ERROR_FILE_NOT_FOUND) << result;
+  FindClose(search);
+  return found;
+}
+
+std::vector<std::string> NamesOf(const std::map<std::string, int>& Found) {
+  std::vector<std::string> names;
+  for (const auto& [name, attr] : Found) names.push_back(name);
+  return names;
+}
+
+// One entry of every kind the attribute words tell apart, in Root\d, so that
+// ".." is a directory the test made.
+std::string MakeEveryKind(const std::string& Root) {
+  const std::string d = Root + "\\d";
+  MakeDir(d);
+  MakeFile(d + "\\file");
+  MakeFile(d + "\\ro_file", FILE_ATTRIBUTE_READONLY);
+  MakeFile(d + "\\hidden_file", FILE_ATTRIBUTE_HIDDEN);
+  MakeFile(d + "\\system_file", FILE_ATTRIBUTE_SYSTEM);
+  MakeFile(d + "\\hidden_ro_file", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY);
+  MakeDir(d + "\\dir");
+  MakeDir(d + "\\hidden_dir", FILE_ATTRIBUTE_HIDDEN);
+  MakeDir(d + "\\system_dir", FILE_ATTRIBUTE_SYSTEM);
+  return d;
+}
+
+// What this system stores and reports for each; the test also asks the system
+// itself (GetFileAttributesW) for every entry.
+const std::map<std::string, int> EveryKindAttr = {
+    {".", 0x10},           {"..", 0x10},          {"file", 0x20},       {"ro_file", 0x21},
+    {"hidden_file", 0x22}, {"system_file", 0x24}, {"hidden_ro_file", 0x23}, {"dir", 0x10},
+    {"hidden_dir", 0x12},  {"system_dir", 0x14},
+};
+
+TEST(DirectorySearch, GivesEachEntryTheSystemsAttributeWord) {
+  const TTempDir temp;
+  const std::string d = MakeEveryKind(temp.Path());
+  const std::map<std::string, int> found = Search(d + "\\*.*", faAnyFile);
+  EXPECT_EQ(found, EveryKindAttr);
+  for (const auto& [name, attr] : found)
+    EXPECT_EQ(static_cast<DWORD>(attr), GetFileAttributesW(Wide(d + "\\" + name).c_str())) << name;
+
+  // The listing tells the same words without a further question.
+  std::map<std::string, int> listed, known;
+  ListDirectory(d, [&](const TDirEntry& entry) {
+    known[entry.Name()] = entry.KnownAttr();
+    listed[entry.Name()] = entry.Attr();
+  });
+  EXPECT_EQ(listed, EveryKindAttr);
+  EXPECT_EQ(known, EveryKindAttr);
+}
+
+TEST(DirectorySearch, PassesOverKindsTheFilterDoesNotName) {
+  const TTempDir temp;
+  const std::string d = MakeEveryKind(temp.Path());
+  const std::vector<std::string> files = {"file", "ro_file"};
+  const std::vector<std::string> dirs = {".", "..", "dir"};
+  const std::vector<std::string> hidden = {"hidden_file", "hidden_ro_file"};
+  auto join = [](std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> all;
+    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return Sorted(all);
+  };
+  struct TCase {
+    const char* Case;
+    int Attr;
+    std::vector<std::string> Names;
+  };
+  const TCase cases[] = {
+      {"archive_gives_plain_files_only", faArchive, join({files})},
+      {"no_bits_same_as_archive", 0, join({files})},
+      {"read_only_is_no_filter_bit", faReadOnly, join({files})},
+      {"hidden_adds_hidden_files_not_hidden_dirs", faHidden, join({files, hidden})},
+      {"directory_adds_plain_dirs_and_dots", faDirectory, join({files, dirs})},
+      {"system_adds_system_files", faSysFile, join({files, {"system_file"}})},
+      {"system_and_directory_add_system_dir", faSysFile | faDirectory, join({files, dirs, {"system_file", "system_dir"}})},
+      {"hidden_and_directory_add_hidden_dir", faHidden | faDirectory, join({files, dirs, hidden, {"hidden_dir"}})},
+      {"any_file_passes_everything", faAnyFile, NamesOf(EveryKindAttr)},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    const std::map<std::string, int> found = Search(d + "\\*", row.Attr);
+    EXPECT_EQ(NamesOf(found), row.Names);
+    // The word returned is the full one, not masked by the filter.
+    for (const auto& [name, attr] : found) EXPECT_EQ(attr, EveryKindAttr.at(name)) << name;
+  }
+}
+
+TEST(DirectorySearch, MasksMatchAsTheSystemMatches) {
+  const TTempDir temp;
+  for (const char* name : {"a.txt", "ab.txt", "noext", "D.TXT", "\u044F.txt", "archive.tar.gz"})
+    MakeFile(temp.Path() + "\\" + name);
+  struct TCase {
+    const char* Case;
+    const char* Mask;
+    std::vector<std::string> Names;
+  };
+  const std::vector<std::string> every = {".", "..", "D.TXT", "a.txt", "ab.txt", "archive.tar.gz", "noext",
+                                          "\u044F.txt"};
+  const TCase cases[] = {
+      {"star_dot_star_every_name_dot_or_not", "*.*", every},
+      {"star_every_name", "*", every},
+      {"question_mark_one_character", "?.txt", {"D.TXT", "a.txt", "\u044F.txt"}},
+      {"case_ignored", "*.TXT", {"D.TXT", "a.txt", "ab.txt", "\u044F.txt"}},
+      {"cyrillic_case_ignored", "\u042F.*", {"\u044F.txt"}},
+      {"star_spans_dots", "*.gz", {"archive.tar.gz"}},
+      {"literal_name", "noext", {"noext"}},
+      {"nothing_matches", "*.doc", {}},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    EXPECT_EQ(NamesOf(Search(temp.Path() + "\\" + row.Mask, faAnyFile)), Sorted(row.Names));
+  }
+}
+
+TEST(DirectorySearch, ReportsTheSystemsErrors) {
+  const TTempDir temp;
+  TSearchRec search;
+  EXPECT_EQ(FindFirst(temp.Path() + "\\missing\\*.*", faAnyFile, search), ERROR_PATH_NOT_FOUND);
+  EXPECT_EQ(FindNext(search), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(FindFirst(temp.Path() + "\\*.none", faAnyFile, search), ERROR_FILE_NOT_FOUND);
+  // Entries there, but none the filter passes: the search ran out.
+  MakeFile(temp.Path() + "\\hidden", FILE_ATTRIBUTE_HIDDEN);
+  EXPECT_EQ(FindFirst(temp.Path() + "\\hidden", faArchive, search), ERROR_NO_MORE_FILES);
+  FindClose(search);
+}
+
+std::unique_ptr<THome> HomeIn(const std::string& Dir) {
+  const TCurrentDirGuard cwd;
+  EXPECT_TRUE(SetCurrentDirectoryW(Wide(Dir).c_str()));
+  return std::make_unique<THome>();
+}
+
+TEST(Snapshot, ListsDirsAndFilesByTheAttributeRules) {
+  const TTempDir temp;
+  MakeFile(temp.Path() + "\\a.txt");
+  MakeFile(temp.Path() + "\\B");
+  MakeFile(temp.Path() + "\\ro.txt", FILE_ATTRIBUTE_READONLY);
+  MakeFile(temp.Path() + "\\hidden.txt", FILE_ATTRIBUTE_HIDDEN);
+  MakeFile(temp.Path() + "\\system.txt", FILE_ATTRIBUTE_SYSTEM);
+  MakeDir(temp.Path() + "\\sub");
+  MakeDir(temp.Path() + "\\sub.txt");
+  MakeDir(temp.Path() + "\\hidden_sub", FILE_ATTRIBUTE_HIDDEN);
+  MakeDir(temp.Path() + "\\system_sub", FILE_ATTRIBUTE_SYSTEM);
+  const std::unique_ptr<THome> home = HomeIn(temp.Path());
+  EXPECT_EQ(home->CurDir, temp.Path());
+  EXPECT_EQ(home->FileMask, "*.*");
+  EXPECT_EQ(Sorted(home->Dirs->Items()), (std::vector<std::string>{"sub", "sub.txt"}));
+  EXPECT_EQ(Sorted(home->Files->Items()), (std::vector<std::string>{"B", "a.txt", "ro.txt"}));
+
+  // Later masks search CurDir as recorded, wherever the process is now.
+  const TTempDir elsewhere;
+  MakeFile(elsewhere.Path() + "\\x.txt");
+  const TCurrentDirGuard cwd;
+  SetCurrentDirectoryW(Wide(elsewhere.Path()).c_str());
+  home->SetFileMask("*.txt");
+  EXPECT_EQ(home->FileMask, "*.txt");
+  EXPECT_EQ(Sorted(home->Files->Items()), (std::vector<std::string>{"a.txt", "ro.txt"}));
+  home->SetFileMask("*.none");
+  EXPECT_EQ(home->Files->Count(), 0);
+}
+
+TEST(Snapshot, EmptyDirectoryListsNothing) {
+  const TTempDir temp;
+  const std::unique_ptr<THome> home = HomeIn(temp.Path());
+  EXPECT_EQ(home->Dirs->Count(), 0);
+  EXPECT_EQ(home->Files->Count(), 0);
+}
+
+// A drive's root has no "." and "..", and CurDir ends in "\": nothing may be
+// passed over by position, and the searches still find the root's entries.
+TEST(Snapshot, CurrentDirectoryInTheDriveRoot) {
+  const std::string file = "C:\\veskari-root-" + std::to_string(GetCurrentProcessId()) + ".txt";
+  MakeFile(file);
+  struct TRemove {
+    std::string Path;
+    ~TRemove() { DeleteFileW(Wide(Path).c_str()); }
+  } const removeFile{file};
+  const std::unique_ptr<THome> home = HomeIn("C:\\");
+  EXPECT_EQ(home->CurDir, "C:\\");
+  const std::vector<std::string> dirs = Sorted(home->Dirs->Items());
+  EXPECT_TRUE(std::binary_search(dirs.begin(), dirs.end(), "windows")) << testing::PrintToString(dirs);
+  EXPECT_FALSE(std::binary_search(dirs.begin(), dirs.end(), ".."));
+  const std::vector<std::string> files = Sorted(home->Files->Items());
+  EXPECT_TRUE(std::binary_search(files.begin(), files.end(), file.substr(3))) << testing::PrintToString(files);
+}
+
+TEST(CurrentDir, IsWhatTheSystemReports) {
+  const TTempDir temp;
+  MakeDir(temp.Path() + "\\\u041F\u0430\u043F\u043A\u0430");
+  struct TCase {
+    const char* Case;
+    std::string Dir;
+  };
+  const TCase cases[] = {
+      {"temporary_directory", temp.Path()},
+      {"cyrillic_name_in_utf8", temp.Path() + "\\\u041F\u0430\u043F\u043A\u0430"},
+      {"drive_root_keeps_its_delimiter", "C:\\"},
+  };
+  const TCurrentDirGuard cwd;
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    ASSERT_TRUE(SetCurrentDirectoryW(Wide(row.Dir).c_str()));
+    EXPECT_EQ(GetCurrentDir(), row.Dir);
+  }
+}
+
+}  // namespace
