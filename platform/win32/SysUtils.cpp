@@ -4,7 +4,6 @@
 // their answers are turned back at once.
 #include "platform/SysUtils.h"
 
-#include <algorithm>
 #include <windows.h>
 
 #include <cstdint>
@@ -140,12 +139,12 @@ std::string ParamStr(int Index) {
 
 namespace {
 
-// Maps the whole characters of S by the system; bytes that are no character pass unchanged.
-std::string MapCharacters(const std::string& S, DWORD(WINAPI* Map)(LPWSTR, DWORD)) {
+// Maps the whole characters of S through the system's CharUpperBuffW or
+// CharLowerBuffW, a run at a time; bytes that start no character pass.
+std::string MapCase(const std::string& S, DWORD(WINAPI* Map)(LPWSTR, DWORD)) {
   std::string result;
   result.reserve(S.size());
   std::wstring run;
-  // A run of whole characters goes to the system in one call.
   const auto flush = [&] {
     if (run.empty()) return;
     Map(run.data(), static_cast<DWORD>(run.size()));
@@ -170,16 +169,17 @@ std::string MapCharacters(const std::string& S, DWORD(WINAPI* Map)(LPWSTR, DWORD
 }  // namespace
 
 std::string AnsiUpperCase(const std::string& S) {
-  return MapCharacters(S, CharUpperBuffW);
+  return MapCase(S, CharUpperBuffW);
 }
 
 std::string AnsiLowerCase(const std::string& S) {
-  return MapCharacters(S, CharLowerBuffW);
+  return MapCase(S, CharLowerBuffW);
 }
 
 std::size_t CharLength(const std::string& S, std::size_t Index) {
   if (Index >= S.size()) return 0;
-  return std::max<std::size_t>(1, CharacterLength(std::string_view(S).substr(Index)));
+  const std::size_t length = CharacterLength(std::string_view(S).substr(Index));
+  return length == 0 ? 1 : length;
 }
 
 std::string ExtractFileDir(const std::string& FileName) {

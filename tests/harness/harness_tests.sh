@@ -54,6 +54,7 @@ EOF
   ((status != 0)) || fail "scripts/test exited 0 after a failing ctest run"
   grep -q -- "--test-dir $work/build-asan" "$work/calls" || fail "the sanitizer run did not run after the failing one"
   grep -q '^tests/fuzz/run ' "$work/calls" || fail "the fuzzer run did not run after the failing one"
+  grep -q '^scripts/test-win32' "$work/calls" || fail "the Windows run did not run after the failing one"
   [[ $(tail -n 2 "$work/out" | grep -c '^tests: 6 passed, 1 failed$') -eq 1 ]] ||
     fail "no closing line 'tests: 6 passed, 1 failed' at the end"
 }
