@@ -57,11 +57,32 @@ void CheckDisplay() {
 
 // Any other platform that fails ends the same way, without the abort.
 QtMessageHandler PreviousHandler = nullptr;
+bool QuietRuntimeDirectory = false;
 void StartupMessages(QtMsgType Type, const QMessageLogContext& Context, const QString& Message) {
   if (Type == QtFatalMsg)
     NoDisplay("cannot start the window system's platform \"" + PlatformName() + "\"");
+  // The runtime directory that is deliberately not made (below).
+  if (QuietRuntimeDirectory && Message.startsWith(QLatin1String("QStandardPaths:"))) return;
   if (PreviousHandler) PreviousHandler(Type, Context, Message);
 }
+
+// Saves a variable and puts it back as it was.
+class TSavedVariable {
+public:
+  explicit TSavedVariable(const char* Name)
+      : FName(Name), FWasSet(qEnvironmentVariableIsSet(Name)), FValue(qgetenv(Name)) {}
+  ~TSavedVariable() {
+    if (FWasSet) qputenv(FName, FValue);
+    else qunsetenv(FName);
+  }
+  TSavedVariable(const TSavedVariable&) = delete;
+  TSavedVariable& operator=(const TSavedVariable&) = delete;
+
+private:
+  const char* FName;
+  bool FWasSet;
+  QByteArray FValue;
+};
 
 bool IsSocket(const QByteArray& Path) {
   struct stat info {};
@@ -81,20 +102,27 @@ QApplication* CreateToolkitApplication(const char* ProgramPath) {
       !IsSocket(qgetenv("XDG_RUNTIME_DIR") + "/bus"))
     qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
 
-  // Qt registers with the session manager while it starts; one that never
-  // answers would stall the start. The variable is put back afterwards.
-  const bool hadSessionManager = qEnvironmentVariableIsSet("SESSION_MANAGER");
-  const QByteArray sessionManager = qgetenv("SESSION_MANAGER");
-  qunsetenv("SESSION_MANAGER");
+  QApplication* application = nullptr;
+  {
+    // Qt registers with the session manager while it starts; one that never
+    // answers would stall the start. The variable is put back afterwards.
+    TSavedVariable sessionManager("SESSION_MANAGER");
+    qunsetenv("SESSION_MANAGER");
+    // Qt looks for a file in the runtime directory while it starts, and with
+    // XDG_RUNTIME_DIR unset it would make one under the temporary directory.
+    // A temporary directory that is a device makes that fail, creating nothing.
+    TSavedVariable temporaryDirectory("TMPDIR");
+    QuietRuntimeDirectory = qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR");
+    if (QuietRuntimeDirectory) qputenv("TMPDIR", "/dev/null");
 
-  // Qt keeps a reference to its argument count and vector for its lifetime.
-  static int toolkitArgc = 1;
-  static std::string toolkitProgram = ProgramPath ? ProgramPath : ProgramName;
-  static char* toolkitArgv[] = {toolkitProgram.data(), nullptr};
-  PreviousHandler = qInstallMessageHandler(StartupMessages);
-  auto* application = new QApplication(toolkitArgc, toolkitArgv);
-  qInstallMessageHandler(PreviousHandler);
-
-  if (hadSessionManager) qputenv("SESSION_MANAGER", sessionManager);
+    // Qt keeps a reference to its argument count and vector for its lifetime.
+    static int toolkitArgc = 1;
+    static std::string toolkitProgram = ProgramPath ? ProgramPath : ProgramName;
+    static char* toolkitArgv[] = {toolkitProgram.data(), nullptr};
+    PreviousHandler = qInstallMessageHandler(StartupMessages);
+    application = new QApplication(toolkitArgc, toolkitArgv);
+    qInstallMessageHandler(PreviousHandler);
+    QuietRuntimeDirectory = false;
+  }
   return application;
 }
