@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -39,15 +40,26 @@ std::string PlatformName() {
   return choice.empty() ? "xcb" : choice;
 }
 
-// Qt aborts, and leaves a core, when it cannot open the display.
+std::string DisplayNames() {
+  const QByteArray display = qgetenv("DISPLAY"), wayland = qgetenv("WAYLAND_DISPLAY");
+  if (display.isEmpty() && wayland.isEmpty()) return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+  std::string names;
+  if (!display.isEmpty()) names = "display \"" + display.toStdString() + "\"";
+  if (!wayland.isEmpty()) names += (names.empty() ? "" : ", ") + ("Wayland display \"" + wayland.toStdString() + "\"");
+  return names;
+}
+
+// Qt aborts, and leaves a core, when it cannot open the display. For X11,
+// the usual case, the display is tried first; a Wayland session with no X
+// display is left to Qt, whose failure ends the same way (below).
 void CheckDisplay() {
   if (PlatformName() != "xcb") return;
   const QByteArray display = qgetenv("DISPLAY");
   if (display.isEmpty()) {
-    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-      NoDisplay("cannot open an X display: DISPLAY is not set (WAYLAND_DISPLAY is \"" +
-                qEnvironmentVariable("WAYLAND_DISPLAY").toStdString() + "\")");
-    NoDisplay("cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set");
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+      NoDisplay("cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set");
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) NoDisplay("cannot open an X display: DISPLAY is not set");
+    return;
   }
   xcb_connection_t* connection = xcb_connect(display.constData(), nullptr);
   const bool reached = xcb_connection_has_error(connection) == 0;
@@ -55,15 +67,34 @@ void CheckDisplay() {
   if (!reached) NoDisplay("cannot open display \"" + display.toStdString() + "\"");
 }
 
-// Any other platform that fails ends the same way, without the abort.
+// While Qt starts, its messages wait: a failed start shows only the one line,
+// a good one shows them all afterwards.
+struct TStartupMessage {
+  QtMsgType Type;
+  std::string File, Function, Category;
+  int Line;
+  QString Text;
+};
 QtMessageHandler PreviousHandler = nullptr;
+std::vector<TStartupMessage> HeldMessages;
 bool QuietRuntimeDirectory = false;
+
 void StartupMessages(QtMsgType Type, const QMessageLogContext& Context, const QString& Message) {
-  if (Type == QtFatalMsg)
-    NoDisplay("cannot start the window system's platform \"" + PlatformName() + "\"");
+  if (Type == QtFatalMsg) NoDisplay("cannot open " + DisplayNames());
   // The runtime directory that is deliberately not made (below).
   if (QuietRuntimeDirectory && Message.startsWith(QLatin1String("QStandardPaths:"))) return;
-  if (PreviousHandler) PreviousHandler(Type, Context, Message);
+  HeldMessages.push_back({Type, Context.file ? Context.file : "", Context.function ? Context.function : "",
+                          Context.category ? Context.category : "", Context.line, Message});
+}
+
+void ShowHeldMessages() {
+  for (const TStartupMessage& message : HeldMessages) {
+    const QMessageLogContext context(message.File.empty() ? nullptr : message.File.c_str(), message.Line,
+                                     message.Function.empty() ? nullptr : message.Function.c_str(),
+                                     message.Category.empty() ? nullptr : message.Category.c_str());
+    PreviousHandler(message.Type, context, message.Text);
+  }
+  HeldMessages.clear();
 }
 
 // Saves a variable and puts it back as it was.
@@ -123,6 +154,7 @@ QApplication* CreateToolkitApplication(const char* ProgramPath) {
     application = new QApplication(toolkitArgc, toolkitArgv);
     qInstallMessageHandler(PreviousHandler);
     QuietRuntimeDirectory = false;
+    ShowHeldMessages();
   }
   return application;
 }

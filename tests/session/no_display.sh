@@ -38,4 +38,6 @@ expect_no_display display_unreachable_for_xcb "DISPLAY=:9 QT_QPA_PLATFORM=xcb" '
 expect_no_display display_not_a_display "-u QT_QPA_PLATFORM DISPLAY=nowhere" '"nowhere"'
 expect_no_display wayland_only_without_x "-u DISPLAY -u QT_QPA_PLATFORM WAYLAND_DISPLAY=wayland-veskari-test" \
   "wayland-veskari-test"
+expect_no_display x11_asked_for_without_x "-u DISPLAY QT_QPA_PLATFORM=xcb WAYLAND_DISPLAY=wayland-veskari-test" \
+  "DISPLAY is not set"
 [ "$failures" -eq 0 ] || exit 1
