@@ -5,8 +5,9 @@
 
 namespace {
 
-// A scaled dialog unit, Number * Numerator / Denominator rounded half up.
-int MulDiv(int number, int numerator, int denominator) {
+// A scaled dialog unit, Number * Numerator / Denominator rounded half up (not
+// named MulDiv: Windows has its own).
+int ScaledUnit(int number, int numerator, int denominator) {
   return (number * numerator * 2 + denominator) / (2 * denominator);
 }
 
@@ -61,11 +62,11 @@ TMessageForm* CreateMessageDialog(const std::string& Msg, TMsgDlgType DlgType, T
   form->SetCaption(caption ? caption : Application->Title());
 
   const TDialogUnits units = MessageDialogUnits();
-  const int horzMargin = MulDiv(8, units.X, 4);
-  const int vertMargin = MulDiv(8, units.Y, 8);
-  const int horzSpacing = MulDiv(10, units.X, 4);
-  const int vertSpacing = MulDiv(10, units.Y, 8);
-  const int buttonHeight = MulDiv(14, units.Y, 8);
+  const int horzMargin = ScaledUnit(8, units.X, 4);
+  const int vertMargin = ScaledUnit(8, units.Y, 8);
+  const int horzSpacing = ScaledUnit(10, units.X, 4);
+  const int vertSpacing = ScaledUnit(10, units.Y, 8);
+  const int buttonHeight = ScaledUnit(14, units.Y, 8);
 
   const std::string text = DialogLineBreaks(Msg);
   const TTextSize textSize = Native::MeasureMessageText(text, Screen->Width() / 2);

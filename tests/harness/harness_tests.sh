@@ -33,9 +33,9 @@ closing_line_after_a_failing_run() {
   # scripts/test in a copy of the tree, with every stage but its own control
   # flow stood in for: the first ctest run fails, the sanitizer run passes.
   local tree=$work/tree bin=$work/bin
-  mkdir -p "$tree/scripts" "$tree/tests/fuzz" "$bin"
+  mkdir -p "$tree/scripts" "$tree/tests/fuzz" "$tree/tests/package" "$bin"
   cp "$root/scripts/test" "$tree/scripts/test"
-  for stub in scripts/setup scripts/sandbox scripts/build scripts/test-win32 tests/fuzz/run; do
+  for stub in scripts/setup scripts/sandbox scripts/build scripts/test-win32 scripts/package tests/fuzz/run tests/package/check; do
     printf '#!/bin/sh\necho "%s $*" >>"%s"\n' "$stub" "$work/calls" >"$tree/$stub"
   done
   printf '#!/bin/sh\nexit 0\n' >"$bin/cmake"
@@ -47,7 +47,7 @@ case "\$*" in
   *) echo "67% tests passed, 1 tests failed out of 3"; exit 8 ;;
 esac
 EOF
-  chmod +x "$tree/scripts/"* "$tree/tests/fuzz/run" "$bin/"*
+  chmod +x "$tree/scripts/"* "$tree/tests/fuzz/run" "$tree/tests/package/check" "$bin/"*
   local status=0
   VESKARI_BUILD_DIR=$work/build PATH=$bin:$PATH "$tree/scripts/test" >"$work/out" 2>&1 || status=$?
   cat "$work/out"
@@ -55,8 +55,8 @@ EOF
   grep -q -- "--test-dir $work/build-asan" "$work/calls" || fail "the sanitizer run did not run after the failing one"
   grep -q '^tests/fuzz/run ' "$work/calls" || fail "the fuzzer run did not run after the failing one"
   grep -q '^scripts/test-win32' "$work/calls" || fail "the Windows run did not run after the failing one"
-  [[ $(tail -n 2 "$work/out" | grep -c '^tests: 6 passed, 1 failed$') -eq 1 ]] ||
-    fail "no closing line 'tests: 6 passed, 1 failed' at the end"
+  [[ $(tail -n 2 "$work/out" | grep -c '^tests: 7 passed, 1 failed$') -eq 1 ]] ||
+    fail "no closing line 'tests: 7 passed, 1 failed' at the end"
 }
 
 sandbox_without_etc_hosts() {

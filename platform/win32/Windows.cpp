@@ -1,0 +1,308 @@
+// Native windows and controls as Win32 windows: forms of the back end's own
+// class, BUTTON, EDIT and STATIC controls subclassed so that their key and
+// mouse messages reach the core first (Events.cpp). A form's bounds are its
+// outer rectangle; a control's are in its form's client area.
+#include "platform/win32/Win32Backend.h"
+
+#include <utility>
+
+namespace {
+
+bool IsForm(const TNativeControl* Handle) {
+  return Handle->Kind == TControl::TKind::Form;
+}
+
+// The frame's window styles: a sizeable frame with the system menu and both
+// boxes, or a fixed dialog frame with only the close box.
+std::pair<DWORD, DWORD> FrameStylesOf(TBorderStyle Style) {
+  if (Style == TBorderStyle::bsDialog) return {WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME};
+  return {WS_OVERLAPPEDWINDOW, 0};
+}
+
+COLORREF ColorRefOf(TColor Color) {
+  if (Color & clSystemColor) return GetSysColor(Color & 0xFF);
+  return static_cast<COLORREF>(Color) & 0x00FFFFFF;
+}
+
+void SetWindowFont(HWND Window, HFONT Font) {
+  SendMessageW(Window, WM_SETFONT, reinterpret_cast<WPARAM>(Font), TRUE);
+}
+
+// The font a control draws with: its own, else its form's.
+HFONT FontOf(const TNativeControl* Handle) {
+  if (Handle->Font) return Handle->Font;
+  if (Handle->Parent && Handle->Parent->Font) return Handle->Parent->Font;
+  return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+int NextControlId = 100;
+
+BOOL CALLBACK DisableOtherForm(HWND Window, LPARAM Param) {
+  auto* modal = reinterpret_cast<TNativeControl*>(Param);
+  const TNativeControl* native = NativeOf(Window);
+  if (Window != modal->Window && native && IsForm(native) && IsWindowEnabled(Window)) {
+    EnableWindow(Window, FALSE);
+    modal->Disabled.push_back(Window);
+  }
+  return TRUE;
+}
+
+void EnableDisabledForms(TNativeControl* Form) {
+  for (HWND window : Form->Disabled)
+    if (IsWindow(window)) EnableWindow(window, TRUE);
+  Form->Disabled.clear();
+}
+
+}  // namespace
+
+// Takes Font for Handle, and for a form's controls too.
+void ApplyFont(TNativeControl* Handle, HFONT Font) {
+  HFONT old = std::exchange(Handle->Font, Font);
+  if (Handle->Window) {
+    SetWindowFont(Handle->Window, Font);
+    if (IsForm(Handle))
+      for (HWND child = GetWindow(Handle->Window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        const TNativeControl* native = NativeOf(child);
+        if (!native || !native->Font) SetWindowFont(child, Font);
+      }
+  }
+  if (old) DeleteObject(old);
+}
+
+HWND NativeWindow(const TControl* Control) {
+  return Control && Control->Native() ? Control->Native()->Window : nullptr;
+}
+
+TNativeControl* Native::Create(TControl* Control, TControl::TKind Kind, TNativeControl* Parent) {
+  auto* native = new TNativeControl;
+  native->Control = Control;
+  native->Kind = Kind;
+  native->Parent = Parent;
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  if (Kind == TControl::TKind::Form) {
+    const auto [style, exStyle] = FrameStylesOf(native->Style);
+    native->Window = CreateWindowExW(exStyle, FormClassName, L"", style | WS_CLIPCHILDREN, 0, 0, 0, 0, nullptr,
+                                     nullptr, instance, nullptr);
+    SetWindowLongPtrW(native->Window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(native));
+    SetColor(native, clBtnFace);
+    return native;
+  }
+  const wchar_t* className = L"STATIC";
+  DWORD style = WS_VISIBLE;
+  DWORD exStyle = 0;
+  switch (Kind) {
+    case TControl::TKind::Form: break;
+    case TControl::TKind::Button:
+      className = L"BUTTON";
+      style |= WS_TABSTOP | BS_PUSHBUTTON;
+      break;
+    case TControl::TKind::Edit:
+      className = L"EDIT";
+      style |= WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL;
+      exStyle = WS_EX_CLIENTEDGE;
+      break;
+    // SS_NOTIFY: a static control takes its own clicks instead of letting them through to the form.
+    case TControl::TKind::Label: style |= SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_NOTIFY; break;
+    case TControl::TKind::Image: style |= SS_ICON | SS_NOTIFY; break;
+  }
+  HWND parent = Parent ? Parent->Window : nullptr;
+  style |= parent ? WS_CHILD : WS_POPUP;
+  native->Window = CreateWindowExW(exStyle, className, L"", style, 0, 0, 0, 0, parent,
+                                   parent ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(NextControlId++)) : nullptr,
+                                   instance, nullptr);
+  if (!native->Window) return native;
+  SetWindowLongPtrW(native->Window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(native));
+  native->DefaultProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(native->Window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ControlProc)));
+  if (Parent && Parent->Font) SetWindowFont(native->Window, Parent->Font);
+  if (Kind == TControl::TKind::Edit) SendMessageW(native->Window, EM_LIMITTEXT, 32767, 0);
+  return native;
+}
+
+void Native::Destroy(TNativeControl* Handle) {
+  if (!Handle) return;
+  if (HWND window = Handle->Window) {
+    EnableDisabledForms(Handle);
+    // The messages of its destruction are no longer the core's: the control is going.
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    if (Handle->DefaultProc)
+      SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Handle->DefaultProc));
+    DestroyWindow(window);
+  }
+  if (Handle->Font) DeleteObject(Handle->Font);
+  if (Handle->Brush) DeleteObject(Handle->Brush);
+  delete Handle;
+}
+
+void Native::SetBounds(TNativeControl* Handle, int Left, int Top, int Width, int Height) {
+  if (Handle->Window) MoveWindow(Handle->Window, Left, Top, Width, Height, TRUE);
+}
+
+void Native::SetText(TNativeControl* Handle, const std::string& Text) {
+  if (!Handle->Window || Handle->Kind == TControl::TKind::Image) return;
+  const std::string text = Handle->Kind == TControl::TKind::Label ? WithCrLf(Text) : Text;
+  SetWindowTextW(Handle->Window, WideOf(text).c_str());
+}
+
+std::string Native::Text(const TNativeControl* Handle) {
+  if (!Handle->Window || Handle->Kind == TControl::TKind::Image) return "";
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(Handle->Window)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(Handle->Window, text.data(), static_cast<int>(text.size()))));
+  const std::string narrow = Utf8Of(text);
+  return Handle->Kind == TControl::TKind::Label ? WithoutCrLf(narrow) : narrow;
+}
+
+void Native::SetFont(TNativeControl* Handle, const std::string& Name, int Height) {
+  const std::wstring face = WideOf(Name).substr(0, LF_FACESIZE - 1);
+  ApplyFont(Handle, CreateFontW(Height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str()));
+}
+
+std::string Native::FontName(const TNativeControl* Handle) {
+  LOGFONTW font{};
+  if (!GetObjectW(FontOf(Handle), sizeof font, &font)) return "";
+  return Utf8Of(font.lfFaceName);
+}
+
+void Native::SetColor(TNativeControl* Handle, TColor Color) {
+  Handle->Color = ColorRefOf(Color);
+  if (Handle->Brush) DeleteObject(Handle->Brush);
+  Handle->Brush = CreateSolidBrush(Handle->Color);
+  if (Handle->Window) RedrawWindow(Handle->Window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+void Native::SetIcon(TNativeControl* Handle, TSystemIcon Icon) {
+  if (!Handle->Window || Handle->Kind != TControl::TKind::Image) return;
+  const wchar_t* id = nullptr;
+  switch (Icon) {
+    case TSystemIcon::None: break;
+    case TSystemIcon::Warning: id = SystemResource(IDI_WARNING); break;
+    case TSystemIcon::Error: id = SystemResource(IDI_ERROR); break;
+    case TSystemIcon::Information: id = SystemResource(IDI_INFORMATION); break;
+    case TSystemIcon::Question: id = SystemResource(IDI_QUESTION); break;
+  }
+  // The system's shared icons, at the system's icon size (32 x 32); never freed.
+  HICON icon = id ? LoadIconW(nullptr, id) : nullptr;
+  SendMessageW(Handle->Window, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
+}
+
+void Native::SetWordWrap(TNativeControl* Handle, bool WordWrap) {
+  if (!Handle->Window || Handle->Kind != TControl::TKind::Label) return;
+  const LONG_PTR style = GetWindowLongPtrW(Handle->Window, GWL_STYLE) & ~static_cast<LONG_PTR>(SS_TYPEMASK);
+  SetWindowLongPtrW(Handle->Window, GWL_STYLE, style | (WordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP));
+  InvalidateRect(Handle->Window, nullptr, TRUE);
+}
+
+void Native::SetBorderStyle(TNativeControl* Handle, TBorderStyle Style) {
+  Handle->Style = Style;
+  if (!Handle->Window || !IsForm(Handle)) return;
+  const auto [style, exStyle] = FrameStylesOf(Style);
+  const LONG_PTR kept = GetWindowLongPtrW(Handle->Window, GWL_STYLE) & (WS_VISIBLE | WS_DISABLED | WS_CLIPCHILDREN);
+  SetWindowLongPtrW(Handle->Window, GWL_STYLE, static_cast<LONG_PTR>(style) | kept);
+  SetWindowLongPtrW(Handle->Window, GWL_EXSTYLE, static_cast<LONG_PTR>(exStyle));
+  SetWindowPos(Handle->Window, nullptr, 0, 0, 0, 0,
+               SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Native::SetPressed(TNativeControl* Handle, bool Pressed) {
+  if (Handle->Window && Handle->Kind == TControl::TKind::Button)
+    SendMessageW(Handle->Window, BM_SETSTATE, Pressed ? TRUE : FALSE, 0);
+}
+
+void Native::Show(TNativeControl* Handle) {
+  if (!Handle->Window) return;
+  ShowWindow(Handle->Window, SW_SHOW);
+  if (IsForm(Handle)) SetForegroundWindow(Handle->Window);
+}
+
+void Native::Hide(TNativeControl* Handle) {
+  if (!Handle->Window) return;
+  // The other forms take input again before this one goes, so the activation
+  // passes to one of them and not to another program's window.
+  EnableDisabledForms(Handle);
+  ShowWindow(Handle->Window, SW_HIDE);
+}
+
+bool Native::Visible(const TNativeControl* Handle) {
+  return Handle->Window && IsWindowVisible(Handle->Window);
+}
+
+void Native::Activate(TNativeControl* Handle) {
+  if (!Handle->Window || !IsWindowVisible(Handle->Window)) return;
+  SetForegroundWindow(Handle->Window);
+  SetActiveWindow(Handle->Window);
+}
+
+TForm* Native::ActiveForm() {
+  const TNativeControl* native = NativeOf(GetActiveWindow());
+  return native && IsForm(native) ? static_cast<TForm*>(native->Control) : nullptr;
+}
+
+void Native::SetFocus(TNativeControl* Handle) {
+  if (!Handle->Window) return;
+  HWND top = IsForm(Handle) ? Handle->Window : GetAncestor(Handle->Window, GA_ROOT);
+  // A form not shown yet gets the focus on its control when it is activated.
+  if (top && !IsWindowVisible(top)) {
+    if (TNativeControl* form = NativeOf(top); form && form != Handle) form->LastFocus = Handle->Window;
+    return;
+  }
+  ::SetFocus(Handle->Window);
+}
+
+bool Native::HasFocus(const TNativeControl* Handle) {
+  return Handle->Window && GetFocus() == Handle->Window;
+}
+
+void Native::SetModal(TNativeControl* Form, bool Modal) {
+  if (Modal) EnumThreadWindows(GetCurrentThreadId(), DisableOtherForm, reinterpret_cast<LPARAM>(Form));
+  else EnableDisabledForms(Form);
+}
+
+void Native::RunModalLoop(TNativeControl* Form) {
+  Form->ModalDone = false;
+  Form->InModalLoop = true;
+  MSG message;
+  while (!Form->ModalDone) {
+    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+    if (got == 0) {
+      // The program's loop is to end too: it gets the quit message again.
+      PostQuitMessage(static_cast<int>(message.wParam));
+      break;
+    }
+    if (got < 0) break;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  Form->InModalLoop = false;
+}
+
+void Native::ExitModalLoop(TNativeControl* Form) {
+  Form->ModalDone = true;
+  // Wakes the loop if it waits for a message.
+  if (Form->Window) PostMessageW(Form->Window, WM_NULL, 0, 0);
+}
+
+void Native::RunLoop() {
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+void Native::QuitLoop() {
+  PostQuitMessage(0);
+}
+
+void Native::ProcessMessages() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    // A quit asked for meanwhile is the main loop's to see.
+    if (message.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(message.wParam));
+      return;
+    }
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
