@@ -42,7 +42,8 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else
 # --- Launch until mapped, and peak memory -------------------------------------
 
 # Without -noreset the server resets after each client, which costs every run.
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp -noreset -nolock >"$work/xvfb.log" 2>&1 &
+# The parent-death signal ends the server with this script, however it ends.
+setpriv --pdeathsig TERM -- Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp -noreset -nolock >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do [[ -S /tmp/.X11-unix/X${display#:} ]] && break; sleep 0.05; done
 [[ -S /tmp/.X11-unix/X${display#:} ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"

@@ -30,7 +30,7 @@ median() {
   sort -g "$1" | awk '{ v[NR] = $1 } END { if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp -noreset -nolock >"$work/xvfb.log" 2>&1 &
+setpriv --pdeathsig TERM -- Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp -noreset -nolock >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do [[ -S /tmp/.X11-unix/X${display#:} ]] && break; sleep 0.05; done
 [[ -S /tmp/.X11-unix/X${display#:} ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"

@@ -1,7 +1,7 @@
-// The makers' message dialog: a typed message shown modally in the platform's
-// standard dialog without buttons, on an aqua background, closed by Enter, Esc
-// or a click anywhere on it, and titled with a Russian caption by its type
-// unless the platform's captions are to be kept.
+// The styled message dialog module: a typed message shown modally in the
+// platform's standard dialog without buttons, on an aqua background, closed by
+// Enter, Esc or a click anywhere on it, and titled with a Russian caption by
+// its type unless the platform's captions are to be kept.
 #pragma once
 
 #include "platform/Dialogs.h"

@@ -136,6 +136,8 @@ public:
   TForm* MainForm() const { return FMainForm; }
   // Shows the main form and runs the message loop until the main form closes.
   void Run();
+  // Handles the messages waiting now, without waiting for more.
+  void ProcessMessages();
   // Frees the forms the application owns.
   void DestroyForms();
   std::string Title() const;

@@ -30,6 +30,11 @@ std::string ParamStr(int Index);
 // process has passed to setlocale; on Windows the system upper-cases
 // (CharUpperBuffW). Bytes that are no character pass unchanged.
 std::string AnsiUpperCase(const std::string& S);
+// The same for lower case.
+std::string AnsiLowerCase(const std::string& S);
+// The bytes of the character that starts at Index, by the same locale; 1 for a
+// byte that starts no character, 0 past the end.
+std::size_t CharLength(const std::string& S, std::size_t Index);
 
 #ifdef _WIN32
 constexpr char PathDelim = '\\';

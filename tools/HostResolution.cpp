@@ -1,6 +1,7 @@
 #include "tools/HostResolution.h"
 
 #include "platform/Forms.h"
+#include "platform/Idna.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -31,6 +32,28 @@ private:
 
 constexpr std::size_t MaxDomainLength = 255;
 
+bool IsContinuationByte(char Byte) { return (static_cast<unsigned char>(Byte) & 0xC0) == 0x80; }
+
+// The first Count characters of Text (UTF-8), so a cut never splits a letter.
+// A character is a byte that is not a continuation byte with at most three
+// continuation bytes after it; any other byte counts as one character, so the
+// cut holds at most four bytes a character even for text that is not UTF-8.
+std::string FirstCharacters(const std::string& Text, std::size_t Count) {
+  std::size_t end = 0;
+  for (std::size_t taken = 0; taken < Count && end < Text.size(); ++taken) {
+    const bool lead = !IsContinuationByte(Text[end]);
+    ++end;
+    for (int extra = 0; lead && extra < 3 && end < Text.size() && IsContinuationByte(Text[end]); ++extra) ++end;
+  }
+  return Text.substr(0, end);
+}
+
+bool IsAscii(const std::string& Text) {
+  for (const char c : Text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
 }  // namespace
 
 std::string LocalHostName() {
@@ -43,7 +66,9 @@ std::string LocalHostName() {
 std::string ResolverNameFor(const std::string& Name) {
   std::string name = Name == "Self" ? LocalHostName() : Name;
   const auto at = name.find('@');
-  if (at != std::string::npos) name = "mail." + name.substr(at + 1, MaxDomainLength);
+  if (at != std::string::npos) name = "mail." + FirstCharacters(name.substr(at + 1), MaxDomainLength);
+  // The system's resolver knows only ASCII names.
+  if (!IsAscii(name)) name = HostNameToAscii(name);
   return name;
 }
 

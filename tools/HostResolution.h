@@ -20,7 +20,8 @@ extern TResolverCalls ResolverCalls;
 
 std::string LocalHostName();
 // The name handed to the resolver for Name: "Self" is this machine, and an
-// e-mail address stands for the mail host of its domain.
+// e-mail address stands for the mail host of its domain (at most 255
+// characters of it); a name with non-ASCII characters goes in its ASCII form.
 std::string ResolverNameFor(const std::string& Name);
 std::string HostToAddress(const std::string& Name);
 std::string AddressToHost(const std::string& Address);

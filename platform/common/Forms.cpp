@@ -4,7 +4,6 @@
 #include "platform/common/Native.h"
 
 #include <algorithm>
-#include <cctype>
 #include <stdexcept>
 
 TApplication* Application = nullptr;
@@ -188,6 +187,10 @@ void TApplication::Run() {
   Native::RunLoop();
 }
 
+void TApplication::ProcessMessages() {
+  Native::ProcessMessages();
+}
+
 void TApplication::DestroyForms() {
   DestroyComponents();
   FMainForm = nullptr;
@@ -197,9 +200,9 @@ std::string ApplicationTitleOf(const std::string& Path) {
   const char* delimiters = PathDelim == '\\' ? "\\:" : "/";
   std::string name = Path.substr(Path.find_last_of(delimiters) + 1);
   name = name.substr(0, name.find('.'));
-  for (std::size_t i = 1; i < name.size(); ++i)
-    name[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
-  return name;
+  // Every letter after the first, by the user's locale, not only ASCII ones.
+  const std::size_t first = CharLength(name, 0);
+  return name.substr(0, first) + AnsiLowerCase(name.substr(first));
 }
 
 std::string TApplication::Title() const {

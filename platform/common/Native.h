@@ -61,6 +61,8 @@ void SetModal(TNativeControl* Form, bool Modal);
 // The program's message loop, until QuitLoop; QuitLoop lets the current message finish first.
 void RunLoop();
 void QuitLoop();
+// Handles the messages waiting now, without waiting for more.
+void ProcessMessages();
 // A nested loop for Form, until ExitModalLoop, once the current message is handled.
 void RunModalLoop(TNativeControl* Form);
 void ExitModalLoop(TNativeControl* Form);

@@ -213,12 +213,16 @@ std::string ParamStr(int Index) {
   return Words()[static_cast<std::size_t>(Index - 1)];
 }
 
-std::string AnsiUpperCase(const std::string& S) {
+namespace {
+
+// Maps S character by character under the user's locale, so the number of
+// characters is kept; bytes that are no character pass unchanged.
+std::string MapCharacters(const std::string& S, wint_t (*Map)(wint_t)) {
   const TUserCType ctype;
   std::string result;
   result.reserve(S.size());
   std::mbstate_t in{}, out{};
-  char upper[MB_LEN_MAX];
+  char mapped[MB_LEN_MAX];
   std::size_t pos = 0;
   while (pos < S.size()) {
     wchar_t character = 0;
@@ -230,17 +234,34 @@ std::string AnsiUpperCase(const std::string& S) {
       continue;
     }
     const std::size_t read = length == 0 ? 1 : length;
-    const std::size_t written =
-        std::wcrtomb(upper, static_cast<wchar_t>(std::towupper(static_cast<wint_t>(character))), &out);
+    const std::size_t written = std::wcrtomb(mapped, static_cast<wchar_t>(Map(static_cast<wint_t>(character))), &out);
     if (written == NoCharacter) {
       result.append(S, pos, read);
       out = std::mbstate_t{};
     } else {
-      result.append(upper, written);
+      result.append(mapped, written);
     }
     pos += read;
   }
   return result;
+}
+
+}  // namespace
+
+std::string AnsiUpperCase(const std::string& S) {
+  return MapCharacters(S, [](wint_t c) { return std::towupper(c); });
+}
+
+std::string AnsiLowerCase(const std::string& S) {
+  return MapCharacters(S, [](wint_t c) { return std::towlower(c); });
+}
+
+std::size_t CharLength(const std::string& S, std::size_t Index) {
+  if (Index >= S.size()) return 0;
+  const TUserCType ctype;
+  std::mbstate_t state{};
+  const std::size_t length = std::mbrlen(S.data() + Index, S.size() - Index, &state);
+  return length == NoCharacter || length == CutCharacter || length == 0 ? 1 : length;
 }
 
 std::string ExtractFileDir(const std::string& FileName) {

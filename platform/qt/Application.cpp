@@ -1,5 +1,6 @@
 #include "platform/SysUtils.h"
 #include "platform/qt/QtBackend.h"
+#include "platform/qt/ToolkitStartup.h"
 
 #include <QApplication>
 
@@ -10,7 +11,7 @@ QApplication* QtApplication = nullptr;
 void PlatformStartup(int& argc, char** argv) {
   // The words as given, before the toolkit takes its own options out of them.
   InitCommandLine(argc, argv);
-  QtApplication = new QApplication(argc, argv);
+  QtApplication = CreateToolkitApplication(argc > 0 ? argv[0] : nullptr);
   // Only the main form's closing ends the loop, never a hidden dialog.
   QApplication::setQuitOnLastWindowClosed(false);
   Application = new TApplication;
@@ -32,4 +33,8 @@ void Native::RunLoop() {
 
 void Native::QuitLoop() {
   QCoreApplication::quit();
+}
+
+void Native::ProcessMessages() {
+  QCoreApplication::processEvents();
 }

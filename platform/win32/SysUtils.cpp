@@ -137,14 +137,17 @@ std::string ParamStr(int Index) {
   return Words()[static_cast<std::size_t>(Index - 1)];
 }
 
-std::string AnsiUpperCase(const std::string& S) {
+namespace {
+
+// Maps the whole characters of S through the system's CharUpperBuffW or
+// CharLowerBuffW, a run at a time; bytes that start no character pass.
+std::string MapCase(const std::string& S, DWORD(WINAPI* Map)(LPWSTR, DWORD)) {
   std::string result;
   result.reserve(S.size());
   std::wstring run;
-  // A run of whole characters goes to the system in one call.
   const auto flush = [&] {
     if (run.empty()) return;
-    CharUpperBuffW(run.data(), static_cast<DWORD>(run.size()));
+    Map(run.data(), static_cast<DWORD>(run.size()));
     result += Narrow(run);
     run.clear();
   };
@@ -161,6 +164,22 @@ std::string AnsiUpperCase(const std::string& S) {
   }
   flush();
   return result;
+}
+
+}  // namespace
+
+std::string AnsiUpperCase(const std::string& S) {
+  return MapCase(S, CharUpperBuffW);
+}
+
+std::string AnsiLowerCase(const std::string& S) {
+  return MapCase(S, CharLowerBuffW);
+}
+
+std::size_t CharLength(const std::string& S, std::size_t Index) {
+  if (Index >= S.size()) return 0;
+  const std::size_t length = CharacterLength(std::string_view(S).substr(Index));
+  return length == 0 ? 1 : length;
 }
 
 std::string ExtractFileDir(const std::string& FileName) {

@@ -291,3 +291,16 @@ void Native::RunLoop() {
 void Native::QuitLoop() {
   PostQuitMessage(0);
 }
+
+void Native::ProcessMessages() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    // A quit asked for meanwhile is the main loop's to see.
+    if (message.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(message.wParam));
+      return;
+    }
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}

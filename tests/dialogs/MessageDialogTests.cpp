@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -220,6 +221,42 @@ TEST_F(MessageDialog, ConfirmationsAddressTheUserByTheFixedDrawSequence) {
   }
 }
 
+TEST_F(MessageDialog, StandardCaptionsMakeNoRandomDraw) {
+  KeepStandardCaptions = true;
+  for (TMsgDlgType type : {mtWarning, mtError, mtInformation, mtConfirmation, mtCustom}) {
+    SCOPED_TRACE(type);
+    RandSeed = 0;
+    std::unique_ptr<TForm> dialog(BuildTypedMessage("No draw", type));
+    EXPECT_EQ(RandSeed, 0u);
+  }
+}
+
+TEST_F(MessageDialog, EachDrawPicksItsFormOfAddressFromBothTables) {
+  struct TCase {
+    int Index;
+    const char* Male;
+    const char* Female;
+  };
+  const TCase cases[] = {{0, "голубчик", "голубушка"},       {1, "уважаемый", "уважаемая"},
+                         {2, "сударь", "сударыня"},           {3, "мужчина", "барышня"},
+                         {4, "почтеннейший", "почтеннейшая"}, {5, "любимый Вы наш", "любимая Вы наша"}};
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Index);
+    // The first generator state whose next draw is this index.
+    std::uint32_t seed = 0;
+    for (;; ++seed) {
+      RandSeed = seed;
+      if (Random(6) == row.Index) break;
+    }
+    for (std::int32_t sex : {0, 2}) {
+      RandSeed = seed;
+      AddresseeSex = sex;
+      std::unique_ptr<TForm> dialog(BuildTypedMessage("Form", mtConfirmation));
+      EXPECT_EQ(dialog->Caption(), std::string("Послушайте, ") + (sex == 2 ? row.Female : row.Male) + " :");
+    }
+  }
+}
+
 TEST(RandomGenerator, DrawsFromAFreshStartAreFixed) {
   RandSeed = 0;
   std::vector<int> draws;
@@ -244,12 +281,37 @@ TEST_F(MessageDialog, StyledDialogIsTheBuildersLessFortyPixelsOnAqua) {
   }
 }
 
+// The message font for one test: a fixed, installed face, so that the layout's
+// values can be worked out by hand.
+class TMessageFontScope {
+public:
+  explicit TMessageFontScope(const QFont& Font) : FSaved(QApplication::font("QMessageBox")) {
+    QApplication::setFont(Font, "QMessageBox");
+  }
+  ~TMessageFontScope() { QApplication::setFont(FSaved, "QMessageBox"); }
+  TMessageFontScope(const TMessageFontScope&) = delete;
+  TMessageFontScope& operator=(const TMessageFontScope&) = delete;
+
+private:
+  QFont FSaved;
+};
+
+QFont FixedMessageFont() {
+  QFont font("DejaVu Sans Mono");
+  font.setPixelSize(11);
+  return font;
+}
+
+// DejaVu Sans Mono at 11 pixels: every character 6.6 pixels wide, so the
+// average width X is 6 (whole pixels, 343.2 / 52 rounded down), lines 13
+// pixels high (Y = 13). So the side margins are 2X = 12, the top margin
+// Y = 13, the text starts 2.5X = 15 right of the icon, and the button band is
+// 14/8 Y + 10/8 Y = 22.75 + 16.25, rounded 23 + 16 = 39.
 TEST_F(MessageDialog, BuilderLaysOutIconAndTextByTheFontsUnits) {
-  const TDialogUnits units = MessageDialogUnits();
-  const int horzMargin = 2 * units.X;
-  const int vertMargin = units.Y;
-  const int horzSpacing = (units.X * 10 * 2 + 4) / 8;
-  const int band = (14 * units.Y * 2 + 8) / 16 + (10 * units.Y * 2 + 8) / 16;
+  const TMessageFontScope font(FixedMessageFont());
+  ASSERT_EQ(MessageDialogUnits().X, 6);
+  ASSERT_EQ(MessageDialogUnits().Y, 13);
+  // "One line": 8 characters, 52.8 pixels, so 53 wide; one line high.
   std::unique_ptr<TForm> dialog(CreateMessageDialog("One line", mtInformation, 0));
 
   ASSERT_EQ(dialog->ComponentCount(), 2);
@@ -258,17 +320,72 @@ TEST_F(MessageDialog, BuilderLaysOutIconAndTextByTheFontsUnits) {
   auto* image = static_cast<TImage*>(dialog->Components(0));
   auto* message = static_cast<TControl*>(dialog->Components(1));
   EXPECT_EQ(image->Icon(), TSystemIcon::Information);
-  EXPECT_EQ(NativeWidget(image)->geometry(), QRect(horzMargin, vertMargin, 32, 32));
-  EXPECT_EQ(message->Left(), horzMargin + 32 + horzSpacing);
-  EXPECT_EQ(message->Top(), vertMargin);
-  EXPECT_EQ(dialog->ClientWidth(), message->Width() + 32 + horzSpacing + 2 * horzMargin);
-  EXPECT_EQ(dialog->ClientHeight(), std::max(32, message->Height()) + band + 2 * vertMargin);
+  EXPECT_EQ(NativeWidget(image)->geometry(), QRect(12, 13, 32, 32));
+  EXPECT_EQ(NativeWidget(message)->geometry(), QRect(12 + 32 + 15, 13, 53, 13));
+  // 12 + 32 + 15 + 53 + 12; the icon's 32 rows + 39 for the band + 2 * 13.
+  EXPECT_EQ(dialog->ClientWidth(), 124);
+  EXPECT_EQ(dialog->ClientHeight(), 97);
   EXPECT_EQ(dialog->BorderStyle(), TBorderStyle::bsDialog);
   EXPECT_EQ(NativeWidget(dialog.get())->minimumSize(), NativeWidget(dialog.get())->maximumSize());
   EXPECT_EQ(dialog->Frame().Border, DialogFrame.Border);
   // Centred on the screen with its full height.
   EXPECT_EQ(dialog->Top(), Screen->Height() / 2 - dialog->Height() / 2);
   EXPECT_EQ(dialog->Left(), Screen->Width() / 2 - dialog->Width() / 2);
+
+  // Three lines without an icon, the longest 4 characters (26.4, so 27
+  // pixels): the text at the left margin, 3 * 13 rows high.
+  std::unique_ptr<TForm> custom(CreateMessageDialog("abc\rde\rfghi", mtCustom, 0));
+  ASSERT_EQ(custom->ComponentCount(), 1);
+  EXPECT_EQ(NativeWidget(static_cast<TControl*>(custom->Components(0)))->geometry(), QRect(12, 13, 27, 39));
+  EXPECT_EQ(custom->ClientWidth(), 12 + 27 + 12);
+  EXPECT_EQ(custom->ClientHeight(), 13 + 39 + 39 + 13);
+}
+
+// The dialog as the user meets it: where it stands once shown, what it shows.
+TEST_F(MessageDialog, IsNotPlacedAgainWhenShown) {
+  std::unique_ptr<TForm> built(CreateMessageDialog("Stays", mtInformation, 0));
+  std::unique_ptr<TForm> dialog(BuildTypedMessage("Stays", mtInformation));
+  const QPoint placed(dialog->Left(), dialog->Top());
+  const QRect placedNative = NativeWidget(dialog.get())->geometry();
+  // 40 pixels less, top edge kept: 20 pixels above where a centred dialog stands.
+  EXPECT_EQ(placed.y(), Screen->Height() / 2 - built->Height() / 2);
+  QPoint shown(-1, -1);
+  QRect shownNative;
+  RunModal(dialog.get(), [&](QWidget* modal) {
+    shown = QPoint(dialog->Left(), dialog->Top());
+    shownNative = modal->geometry();
+    QTest::keyClick(modal, Qt::Key_Return);
+  });
+  EXPECT_EQ(shown, placed);
+  EXPECT_EQ(shownNative, placedNative);
+}
+
+TEST_F(MessageDialog, TextWrapsAtExactlyHalfTheScreensWidth) {
+  const TMessageFontScope font(FixedMessageFont());
+  const int half = Screen->Width() / 2;
+  ASSERT_GT(half, 40);
+  // Words of 6.6-pixel characters whose line fills half the screen as far as
+  // whole characters go, and one character more: the first stays one line,
+  // the second wraps.
+  const int letters = static_cast<int>(half / 6.6);
+  auto lineOf = [](int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += (i % 5 == 4 && i + 1 < count) ? ' ' : 'w';
+    return text;
+  };
+  struct TCase {
+    const char* Case;
+    int Letters;
+    int Lines;
+  };
+  const TCase cases[] = {{"fills_half_the_width", letters, 1}, {"one_letter_more", letters + 1, 2}};
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    std::unique_ptr<TForm> dialog(CreateMessageDialog(lineOf(row.Letters), mtCustom, 0));
+    auto* message = static_cast<TControl*>(dialog->Components(0));
+    EXPECT_LE(message->Width(), half);
+    EXPECT_EQ(message->Height(), row.Lines * MessageDialogUnits().Y);
+  }
 }
 
 TEST_F(MessageDialog, CustomTypeHasNoIconAndTextAtTheLeftMargin) {
@@ -287,16 +404,11 @@ TEST_F(MessageDialog, LoneCarriageReturnBreaksTheLine) {
   EXPECT_EQ(static_cast<QLabel*>(Part(threeLines.get(), "Message"))->text(), "a\nb\nc");
 }
 
-TEST_F(MessageDialog, LongTextWrapsAtHalfTheScreensWidth) {
-  std::string text;
-  for (int i = 0; i < 60; ++i) text += "word ";
-  std::unique_ptr<TForm> dialog(CreateMessageDialog(text, mtCustom, 0));
-  auto* message = static_cast<TControl*>(dialog->Components(0));
-  EXPECT_LE(message->Width(), Screen->Width() / 2);
-  EXPECT_GT(message->Height(), MessageDialogUnits().Y);
-}
-
 TEST(ApplicationTitle, IsTheFileNameUpToItsFirstDotLowerCasedAfterTheFirstLetter) {
+  // Letters are lower-cased by the user's locale: a UTF-8 one here.
+  const char* saved = std::getenv("LC_ALL");
+  const std::string savedValue = saved ? saved : "";
+  setenv("LC_ALL", "C.UTF-8", 1);
   struct TCase {
     const char* Path;
     const char* Expected;
@@ -308,8 +420,15 @@ TEST(ApplicationTitle, IsTheFileNameUpToItsFirstDotLowerCasedAfterTheFirstLetter
       {"/VesKari", "Veskari"},
       {"relative/dir.d/Tool", "Tool"},
       {".hidden", ""},
+      {"/opt/ВЕСКАРИ.EXE", "Вескари"},
+      {"/opt/ÉCOLE-NET", "École-net"},
+      {"/opt/ÄÖÜ", "Äöü"},
+      {"/opt/ТЕСТ.v1", "Тест"},
+      {"/opt/AB\xff\xfe" "CD", "Ab\xff\xfe" "cd"},
   };
   for (const TCase& row : cases) EXPECT_EQ(ApplicationTitleOf(row.Path), row.Expected) << row.Path;
+  if (saved) setenv("LC_ALL", savedValue.c_str(), 1);
+  else unsetenv("LC_ALL");
 }
 
 }  // namespace

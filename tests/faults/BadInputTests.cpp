@@ -111,9 +111,16 @@ INSTANTIATE_TEST_SUITE_P(
                   std::string(EditLimit, 'a'), std::string(EditLimit, 'a'), ""},
         TNameCase{"email_longer_than_the_field", TEntry::Pasted, "user@" + std::string(TooLong, 'd'),
                   "user@" + std::string(EditLimit - 5, 'd'), "mail." + std::string(255, 'd'), ""},
-        TNameCase{"cyrillic", TEntry::Typed, "пример.испытание", "пример.испытание", "пример.испытание", ""},
-        TNameCase{"latin_accents", TEntry::Typed, "café.veskari.test", "café.veskari.test", "café.veskari.test", ""},
+        // Unicode names go in their ASCII form; one that has none goes as typed.
+        TNameCase{"cyrillic", TEntry::Typed, "пример.испытание", "пример.испытание", "xn--e1afmkfd.xn--80akhbyknj4f",
+                  ""},
+        TNameCase{"latin_accents", TEntry::Typed, "café.veskari.test", "café.veskari.test", "xn--caf-dma.veskari.test",
+                  ""},
+        TNameCase{"cyrillic_with_an_answer", TEntry::Typed, "Пример.рф", "Пример.рф", "xn--e1afmkfd.xn--p1ai",
+                  "127.0.10.1"},
         TNameCase{"cjk_and_emoji", TEntry::Typed, "日本😀.test", "日本😀.test", "日本😀.test", ""},
+        // The mapping makes fullwidth digits the address they show.
+        TNameCase{"fullwidth_digits", TEntry::Typed, "１２７.０.２.１", "１２７.０.２.１", "127.0.2.1", "127.0.2.1"},
         TNameCase{"self_between_blanks", TEntry::Typed, " Self ", " Self ", " Self ", ""},
         TNameCase{"self_then_blanks", TEntry::Typed, "Self  ", "Self  ", "Self  ", ""},
         TNameCase{"at_sign_alone", TEntry::Typed, "@", "@", "mail.", ""},

@@ -3,9 +3,11 @@
 // that check their arguments and answer with host entries built from the
 // input, including ones no real resolver gives (long addresses, empty lists).
 #include "platform/Forms.h"
+#include "platform/Idna.h"
 #include "tools/HostResolution.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
+#include <idn2.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -63,19 +65,75 @@ struct TScenario {
 
 TScenario* Current = nullptr;
 
+bool IsContinuation(unsigned char Byte) { return (Byte & 0xC0) == 0x80; }
+
+bool IsAscii(const std::string& Text) {
+  return std::all_of(Text.begin(), Text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// How many characters the first i bytes of Text hold, for each i.
+std::vector<std::size_t> PrefixCharacters(const std::string& Text) {
+  std::vector<std::size_t> counts{0};
+  std::size_t run = 0;
+  for (const char c : Text) {
+    const bool continuation = IsContinuation(static_cast<unsigned char>(c));
+    // A lead byte and up to three continuation bytes make one character.
+    if (!continuation || run == 0 || run == 4) {
+      counts.push_back(counts.back() + 1);
+      run = continuation ? 4 : 1;
+    } else {
+      counts.push_back(counts.back());
+      ++run;
+    }
+  }
+  return counts;
+}
+
+// The ASCII form as libidn2 gives it, or nothing.
+bool LibraryAscii(const std::string& Name, std::string& Ascii) {
+  char* out = nullptr;
+  if (Name.find('\0') != std::string::npos || idn2_to_ascii_8z(Name.c_str(), &out, IDN2_NONTRANSITIONAL) != IDN2_OK)
+    return false;
+  Ascii = out;
+  idn2_free(out);
+  return true;
+}
+
 // What must reach gethostbyname for Input, stated as properties rather than
 // as a second copy of the rewriting.
 void CheckResolverName(const std::string& Input, const std::string& Name) {
   const std::string base = Input == "Self" ? Current->LocalName() : Input;
   const std::size_t at = base.find('@');
-  if (at == std::string::npos) {
-    CHECK(Name == base);
+  std::string before = base;  // the name before the ASCII conversion
+  if (at != std::string::npos) {
+    const std::string rest = base.substr(at + 1);
+    // The longest prefix of the domain with at most 255 characters: a
+    // letter's bytes stay together.
+    const std::vector<std::size_t> counts = PrefixCharacters(rest);
+    std::size_t length = rest.size();
+    while (counts[length] > MaxDomainLength) --length;
+    CHECK(length <= 4 * MaxDomainLength);
+    CHECK(counts[length] == std::min(counts.back(), MaxDomainLength));
+    before = "mail." + rest.substr(0, length);
+  }
+  if (IsAscii(before)) {
+    CHECK(Name == before);
     return;
   }
-  const std::size_t domainLength = std::min(base.size() - at - 1, MaxDomainLength);
-  CHECK(Name.size() == 5 + domainLength);
-  CHECK(Name.compare(0, 5, "mail.") == 0);
-  CHECK(base.compare(at + 1, domainLength, Name, 5, domainLength) == 0);
+  std::string ascii;
+  if (!LibraryAscii(before, ascii)) {
+    CHECK(Name == before);
+    return;
+  }
+  CHECK(Name == ascii);
+  CHECK(IsAscii(Name));
+  CHECK(HostNameToAscii(Name) == Name);
+  // The ASCII form decodes to a name that converts back to it.
+  char* decoded = nullptr;
+  if (idn2_to_unicode_8z8z(Name.c_str(), &decoded, 0) == IDN2_OK) {
+    CHECK(HostNameToAscii(decoded) == Name);
+    idn2_free(decoded);
+  }
 }
 
 int StandInGetHostName(char* Name, std::size_t Length) {

@@ -27,6 +27,9 @@ TSeen Look() {
 }
 
 TSeen BeforeStart, AfterStart, AtWindowDestroy, AfterStop;
+// Whether Home existed when the socket start-up was called, and how often it was.
+bool HomeAtSocketStartup = false;
+int SocketStartups = 0;
 
 class TWatchedWindow : public TfmDNScall {
 public:
@@ -48,6 +51,11 @@ TEST(ModuleOrder, StartUpRunsEveryModule) {
   EXPECT_TRUE(AfterStart.AddressFormsHeld);
 }
 
+TEST(ModuleOrder, HomeIsMadeBeforeTheSocketStartUp) {
+  EXPECT_EQ(SocketStartups, 1);
+  EXPECT_TRUE(HomeAtSocketStartup);
+}
+
 TEST(ModuleOrder, WindowsGoBeforeAnyModuleStops) {
   EXPECT_TRUE(AtWindowDestroy.ApplicationExists);
   EXPECT_TRUE(AtWindowDestroy.HomeExists);
@@ -62,6 +70,15 @@ TEST(ModuleOrder, ShutdownReleasesWhatStartUpMade) {
 }
 
 }  // namespace
+
+// The link puts this in front of the platform's WSAStartup (--wrap, by the
+// function's mangled name) for the tool module's call.
+extern "C" int __real__Z10WSAStartuptP7WSADATA(Word Version, WSADATA* Data);
+extern "C" int __wrap__Z10WSAStartuptP7WSADATA(Word Version, WSADATA* Data) {
+  ++SocketStartups;
+  HomeAtSocketStartup = Home != nullptr;
+  return __real__Z10WSAStartuptP7WSADATA(Version, Data);
+}
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);

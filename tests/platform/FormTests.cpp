@@ -1,10 +1,12 @@
 // The platform's forms driven with real Qt key and mouse events.
 #include "platform/Forms.h"
+#include "tests/support/ProbeLayout.h"
 #include "platform/qt/QtBackend.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -14,17 +16,6 @@
 #include <vector>
 
 namespace {
-
-// Tab order differs from the order of creation, so focus rules are seen to follow it.
-constexpr TControlLayout ProbeControls[] = {
-    {TControlKind::ckEdit, "Edit1", 132, 16, 100, 21, "", 2, 1, "", "EditKeyUp"},
-    {TControlKind::ckButton, "Button1", 8, 13, 116, 25, "One", 0, 0, "ButtonClick", ""},
-    {TControlKind::ckEdit, "Edit2", 132, 41, 100, 21, "", 3, 2, "", "EditKeyUp"},
-    {TControlKind::ckButton, "Button2", 8, 41, 115, 25, "Two", 1, 0, "ButtonClick", ""},
-};
-
-constexpr TFormLayout ProbeLayout{"fmProbe", "Probe", 192, 114, 253, 110, TPosition::poScreenCenter,
-                                  clBtnFace, "MS Sans Serif", -11, true, "FormKeyUp", ProbeControls};
 
 class Forms : public testing::Test {
 protected:
@@ -160,6 +151,18 @@ TEST_F(Forms, FocusedButtonIsClickedWhenEnterGoesDown) {
   QTest::keyRelease(Widget("Button2"), Qt::Key_Return);
   // The release reaches the form only: buttons have no key-up handler.
   EXPECT_EQ(Log, (std::vector<std::string>{"click:Button2", "form:fmProbe:13"}));
+}
+
+TEST_F(Forms, SpaceOnAFocusedButtonClicksOnTheReleaseAndDrawsItReleased) {
+  Control("Button2")->SetFocus();
+  auto* button = static_cast<QPushButton*>(Widget("Button2"));
+  QTest::keyPress(button, Qt::Key_Space);
+  for (int i = 0; i < 3; ++i) SendRepeat(button, Qt::Key_Space, " ");
+  EXPECT_TRUE(Log.empty());
+  EXPECT_TRUE(button->isDown());
+  QTest::keyRelease(button, Qt::Key_Space);
+  EXPECT_EQ(Log, (std::vector<std::string>{"form:fmProbe:32", "click:Button2"}));
+  EXPECT_FALSE(button->isDown());
 }
 
 TEST_F(Forms, HeldKeyGivesOneKeyUpOnTheRelease) {

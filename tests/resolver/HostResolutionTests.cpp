@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -66,6 +67,25 @@ INSTANTIATE_TEST_SUITE_P(
         TForwardCase{"name_without_address_record", "noaddr.veskari.test", "noaddr.veskari.test", ""},
         TForwardCase{"unknown_name", "missing.veskari.test", "missing.veskari.test", ""},
         TForwardCase{"hosts_file_answers_first", "localhost", "localhost", "127.0.0.1"},
+        TForwardCase{"unicode_name_in_its_ascii_form", "пример.рф", "xn--e1afmkfd.xn--p1ai", "127.0.10.1"},
+        TForwardCase{"unicode_capitals_are_mapped", "ПРИМЕР.рф", "xn--e1afmkfd.xn--p1ai", "127.0.10.1"},
+        TForwardCase{"unicode_mail_domain_after_the_rule", "кто-то@пример.рф", "mail.xn--e1afmkfd.xn--p1ai",
+                     "127.0.10.25"},
+#ifdef _WIN32
+        // This system's IdnToAscii maps by IDNA 2003: the sharp s becomes "ss".
+        TForwardCase{"sharp_s_as_the_system_maps_it", "faß.veskari.test", "fass.veskari.test", "127.0.10.3"},
+#else
+        TForwardCase{"sharp_s_kept_not_transitional", "faß.veskari.test", "xn--fa-hia.veskari.test", "127.0.10.2"},
+#endif
+        TForwardCase{"ascii_form_typed_goes_unchanged", "xn--e1afmkfd.xn--p1ai", "xn--e1afmkfd.xn--p1ai",
+                     "127.0.10.1"},
+#ifdef _WIN32
+        // This system's IdnToAscii converts a label that begins with a hyphen too.
+        TForwardCase{"hyphen_first_label_as_the_system_converts_it", "-ü.veskari.test", "xn----eha.veskari.test", ""},
+#else
+        TForwardCase{"unconvertible_unicode_name_goes_as_it_is", "-ü.veskari.test", "-ü.veskari.test", ""},
+#endif
+        TForwardCase{"windows_1251_bytes_go_as_they_are", "\xEF\xF0\xE8.test", "\xEF\xF0\xE8.test", ""},
 #ifdef _WIN32
         // Windows Sockets answers the empty name with this machine's entry.
         TForwardCase{"empty_name_is_passed_unchanged", "", "", "127.0.1.1"}),
@@ -74,13 +94,41 @@ INSTANTIATE_TEST_SUITE_P(
 #endif
     [](const auto& Info) { return std::string(Info.param.Case); });
 
-TEST_F(HostResolution, DomainAfterAtSignIsCutAt255Characters) {
-  const std::string domain(300, 'd');
-  HostToAddress("user@" + domain);
+std::string Repeated(const std::string& Piece, std::size_t Count) {
+  std::string text;
+  for (std::size_t i = 0; i < Count; ++i) text += Piece;
+  return text;
+}
+
+struct TCutCase {
+  const char* Case;
+  std::string Domain;
+  std::string Kept;  // what follows "mail." at the resolver
+};
+
+std::ostream& operator<<(std::ostream& Out, const TCutCase& Row) { return Out << Row.Case; }
+
+class DomainCut : public HostResolution, public testing::WithParamInterface<TCutCase> {};
+
+// The cut counts characters; a domain too long for the ASCII form goes as it is.
+TEST_P(DomainCut, KeepsTheFirst255Characters) {
+  const TCutCase& row = GetParam();
+  HostToAddress("user@" + row.Domain);
   ASSERT_EQ(Observer.Calls.size(), 1u);
-  EXPECT_EQ(Observer.Calls[0].Name, "mail." + domain.substr(0, 255));
+  EXPECT_EQ(Observer.Calls[0].Name, "mail." + row.Kept);
   ExpectCursorKept();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, DomainCut,
+    testing::Values(
+        TCutCase{"ascii_letters", std::string(300, 'd'), std::string(255, 'd')},
+        TCutCase{"two_byte_letters", Repeated("д", 300), Repeated("д", 255)},
+        TCutCase{"four_byte_letter_at_the_cut", std::string(254, 'd') + "𝔡𝔡", std::string(254, 'd') + "𝔡"},
+        TCutCase{"exactly_255_letters_kept_whole", Repeated("д", 255), Repeated("д", 255)},
+        // Not UTF-8: a stray continuation byte is one character.
+        TCutCase{"stray_continuation_bytes", std::string(300, '\x80'), std::string(255, '\x80')}),
+    [](const auto& Info) { return std::string(Info.param.Case); });
 
 TEST_F(HostResolution, SelfWithoutHostNameResolvesTheEmptyName) {
   Observer.HostName = [](char*, std::size_t) { return -1; };
@@ -88,6 +136,17 @@ TEST_F(HostResolution, SelfWithoutHostNameResolvesTheEmptyName) {
   HostToAddress("Self");
   ASSERT_EQ(Observer.Calls.size(), 1u);
   EXPECT_EQ(Observer.Calls[0].Name, "");
+}
+
+TEST_F(HostResolution, AtSignRuleAppliesToTheNameSelfStandsFor) {
+  Observer.HostName = [](char* name, std::size_t length) {
+    std::snprintf(name, length, "%s", "box@example.test");
+    return 0;
+  };
+  EXPECT_EQ(HostToAddress("Self"), "127.0.3.25");
+  ASSERT_EQ(Observer.Calls.size(), 1u);
+  EXPECT_EQ(Observer.Calls[0].Name, "mail.example.test");
+  ExpectCursorKept();
 }
 
 TEST_F(HostResolution, HostNameFillingTheWholeBufferIsReadToItsEnd) {
@@ -154,7 +213,9 @@ INSTANTIATE_TEST_SUITE_P(
         TReverseCase{"hosts_file_answers_first", "127.0.0.1", inet_addr("127.0.0.1"), "localhost"},
         TReverseCase{"shortened_form_is_the_address_it_denotes", "127.1", inet_addr("127.0.0.1"), "localhost"},
         TReverseCase{"text_that_does_not_parse_looks_up_all_ones", "not an address", INADDR_NONE, ""},
-        TReverseCase{"empty_text_goes_unchanged", "", INADDR_NONE, ""}),
+        TReverseCase{"empty_text_goes_unchanged", "", INADDR_NONE, ""},
+        TReverseCase{"ascii_form_of_a_unicode_name_shown_as_given", "127.0.10.1", inet_addr("127.0.10.1"),
+                     "xn--e1afmkfd.xn--p1ai"}),
     [](const auto& Info) { return std::string(Info.param.Case); });
 
 }  // namespace

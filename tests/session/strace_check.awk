@@ -9,12 +9,13 @@
 # Allowed writes, each the directory itself or anything below it:
 #   $home/.cache (created on the way to the next), $home/.cache/fontconfig and
 #   /var/cache/fontconfig: fontconfig's caches;
-#   $runtime: the XDG runtime directory the toolkit may use;
+#   $runtime: the XDG runtime directory the toolkit may use (none when empty);
 #   /dev/null: a device, opened read-write by the toolkit's D-Bus client.
 # Allowed peers: the X server's socket (path or abstract), 127.0.0.1 port 53
 # (the resolver's server, UDP or TCP), and the C library's name-service cache
 # socket (/var/run/nscd/socket, /run/nscd/socket), which it asks before the
-# resolver. Nothing may bind or listen.
+# resolver. Nothing may bind or listen, and no other program may be started.
+# A call that failed changed nothing and is not counted as a write.
 
 function fail(kind, line) {
   findings++
@@ -48,7 +49,7 @@ function allowed_write(path) {
   # ".." could climb out of an allowed directory.
   if (path ~ /(^|\/)\.\.(\/|$)/) return 0
   return path == home "/.cache" || under(path, home "/.cache/fontconfig") ||
-         under(path, "/var/cache/fontconfig") || under(path, runtime) || path == "/dev/null"
+         under(path, "/var/cache/fontconfig") || (runtime != "" && under(path, runtime)) || path == "/dev/null"
 }
 
 function allowed_peer(line) {
@@ -78,10 +79,7 @@ BEGIN {
   if (call == "execve" || call == "execveat") {
     if (match($0, /"([^"\\]|\\.)*"/)) {
       program = substr($0, RSTART + 1, RLENGTH - 2)
-      if (program != exe) {
-        sub(/.*\//, "", program)
-        execs[program]++
-      }
+      if (program != exe) fail("program started", $0)
     }
     next
   }
@@ -91,6 +89,7 @@ BEGIN {
 
   write = call ~ writing
   if (call ~ /^(open|openat|openat2)$/ && $0 ~ /O_(WRONLY|RDWR|CREAT|TRUNC|APPEND|TMPFILE)/) write = 1
+  if (write && $0 ~ /\) += -1 E[A-Z]+/) next
   if (write) {
     n = paths($0, p)
     if (n == 0) fail("write without a path", $0)
@@ -116,7 +115,6 @@ BEGIN {
 END {
   for (k in seen_peer) printf "strace: allowed peer, %d times: %s\n", seen_peer[k], k
   for (k in seen_write) printf "strace: allowed write, %d times: %s\n", seen_write[k], k
-  for (k in execs) printf "strace: note: the process tree tried to start %s (%d times)\n", k, execs[k]
   printf "strace: %d calls traced, %d connects, %d findings\n", traced, connects, findings
   exit findings > 0
 }

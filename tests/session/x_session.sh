@@ -12,9 +12,10 @@ window_wait=${window_wait:-30}
 
 # Starts Xvfb on display $1, logging into $2; sets xvfb_pid and DISPLAY.
 # -nolock: the lock file would go to the shared /tmp; the sandbox keeps the
-# socket directory private already.
+# socket directory private already. The parent-death signal ends the server
+# with this shell, even when the shell is killed and its traps never run.
 start_xvfb() {
-  Xvfb "$1" -screen 0 1024x768x24 -nolisten tcp -noreset -nolock >"$2" 2>&1 &
+  setpriv --pdeathsig TERM -- Xvfb "$1" -screen 0 1024x768x24 -nolisten tcp -noreset -nolock >"$2" 2>&1 &
   # shellcheck disable=SC2034  # the caller stops it
   xvfb_pid=$!
   local socket=/tmp/.X11-unix/X${1#:}
@@ -80,6 +81,8 @@ help_and_close() {
   xdotool search --onlyvisible --name "$caption" >/dev/null && fail "Esc did not close the help dialog $help"
   sleep 0.3
   kill -0 "$1" 2>/dev/null || fail "the Esc that closed the help also ended the program"
+  # Still working after the help: a lookup answers.
+  lookup edit1 localhost edit2 127.0.0.1
 }
 
 # Esc in the lookup window must end the program ($1) soon.

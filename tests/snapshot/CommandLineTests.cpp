@@ -1,6 +1,8 @@
 #include "tests/snapshot/SnapshotFixtures.h"
 
+#include <sched.h>
 #include <spawn.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 
 #include <cctype>
@@ -12,10 +14,48 @@ namespace {
 
 using TOutput = std::map<std::string, std::vector<std::string>>;
 
+// Gives this (forked, single-threaded) process a root of its own: a tmpfs in
+// a private mount namespace that holds Exe's copy at its top and the host's
+// top-level directories bound in, so a copy "in /" never touches the host's
+// root, whatever happens to the test. Returns the copy's path there, or a
+// reason on failure.
+std::string EnterPrivateRoot(const fs::path& Exe, const fs::path& NewRoot, const std::string& Name, fs::path& Copy) {
+  const uid_t uid = geteuid();
+  const gid_t gid = getegid();
+  if (unshare(CLONE_NEWNS | (uid == 0 ? 0 : CLONE_NEWUSER)) != 0) return "unshare: " + std::string(std::strerror(errno));
+  if (uid != 0) {
+    auto write = [](const char* file, const std::string& text) {
+      std::ofstream out(file);
+      out << text;
+      return static_cast<bool>(out.flush());
+    };
+    if (!write("/proc/self/setgroups", "deny") || !write("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+        !write("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
+      return "cannot map the user namespace";
+  }
+  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return "cannot make / private";
+  if (mount("tmpfs", NewRoot.c_str(), "tmpfs", 0, "mode=0755") != 0) return "cannot mount a tmpfs";
+  for (const fs::directory_entry& entry : fs::directory_iterator("/")) {
+    const fs::path inside = NewRoot / entry.path().filename();
+    if (entry.is_symlink()) {
+      fs::create_symlink(fs::read_symlink(entry.path()), inside);
+    } else if (entry.is_directory()) {
+      fs::create_directory(inside);
+      if (mount(entry.path().c_str(), inside.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0)
+        return "cannot bind " + entry.path().string();
+    }
+  }
+  fs::copy_file(Exe, NewRoot / Name);
+  if (chroot(NewRoot.c_str()) != 0) return "chroot: " + std::string(std::strerror(errno));
+  Copy = fs::path("/") / Name;
+  return "";
+}
+
 // Runs Exe in Cwd with Args after a program name unlike its path, so that a
-// path taken from argv[0] would show, and returns its lines by key.
+// path taken from argv[0] would show, and returns its lines by key. With a
+// RootName, Exe runs as a copy of that name at the top of a private root.
 TOutput RunHelper(const fs::path& Exe, const std::vector<std::string>& Args, const fs::path& Cwd,
-                  bool HandOver = true) {
+                  bool HandOver = true, const std::string& RootName = "") {
   std::vector<std::string> env = {"LC_ALL=C.UTF-8"};
   if (!HandOver) env.emplace_back("SNAPSHOT_HELPER_NO_INIT=1");
   for (char** e = environ; *e; ++e)
@@ -31,14 +71,34 @@ TOutput RunHelper(const fs::path& Exe, const std::vector<std::string>& Args, con
 
   int pipeFds[2];
   EXPECT_EQ(pipe(pipeFds), 0);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, Cwd.c_str());
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, Exe.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
+  int spawned = 0;
+  if (RootName.empty()) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, Cwd.c_str());
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    spawned = posix_spawn(&pid, Exe.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+  } else {
+    const fs::path newRoot = Cwd / "private-root";
+    fs::create_directory(newRoot);
+    pid = fork();
+    if (pid == 0) {
+      fs::path copy;
+      const std::string reason = EnterPrivateRoot(Exe, newRoot, RootName, copy);
+      if (!reason.empty() || chdir(Cwd.c_str()) != 0) {
+        std::fprintf(stderr, "private root: %s\n", reason.empty() ? "chdir" : reason.c_str());
+        _exit(126);
+      }
+      dup2(pipeFds[1], STDOUT_FILENO);
+      close(pipeFds[0]);
+      execve(copy.c_str(), argv.data(), envp.data());
+      _exit(127);
+    }
+    spawned = pid < 0 ? errno : 0;
+  }
   close(pipeFds[1]);
   EXPECT_EQ(spawned, 0) << std::strerror(spawned);
 
@@ -131,20 +191,25 @@ class ExecutableLocation : public testing::TestWithParam<TLocationCase> {};
 
 TEST_P(ExecutableLocation, GivesExeDirAndIniName) {
   const TLocationCase& row = GetParam();
-  if (row.AtRoot && geteuid() != 0) GTEST_SKIP() << "placing a copy in / needs root";
   const TTempDir temp;
-  const fs::path dir = row.AtRoot ? fs::path("/") : temp.Path() / "Mixed.Case Dir";
-  if (!row.AtRoot) MakeDir(dir);
-  // Unique per process, as tests may run side by side in /.
+  // Unique per process, as tests run side by side.
   const std::string stem = std::string(row.FileName) + "-" + std::to_string(getpid());
-  const fs::path exe = dir / (stem + row.Extension);
-  fs::copy_file(SNAPSHOT_HELPER, exe);
-  struct TRemove {
-    fs::path Path;
-    ~TRemove() { fs::remove(Path); }
-  } const removeExe{exe};
-
-  const TOutput output = RunHelper(exe, {}, temp.Path());
+  const std::string name = stem + row.Extension;
+  TOutput output;
+  fs::path dir;
+  if (row.AtRoot) {
+    // The copy "in /" lives in a private root of the helper's own: nothing of
+    // it reaches the host's root, even if the test dies half-way.
+    dir = "/";
+    output = RunHelper(SNAPSHOT_HELPER, {}, temp.Path(), true, name);
+    EXPECT_FALSE(fs::exists(dir / name)) << "the copy reached the host's root";
+  } else {
+    dir = temp.Path() / "Mixed.Case Dir";
+    MakeDir(dir);
+    fs::copy_file(SNAPSHOT_HELPER, dir / name);
+    output = RunHelper(dir / name, {}, temp.Path());
+  }
+  const fs::path exe = dir / name;
   EXPECT_EQ(One(output, "ExeDir"), row.AtRoot ? "/" : dir.string());
   EXPECT_EQ(One(output, "IniName"), (dir / (stem + ".INI")).string());
   EXPECT_EQ(All(output, "Param"), std::vector<std::string>{AsciiUpper(exe.string())});

@@ -83,6 +83,8 @@ TEST(CommandLine, SplitsTheSystemsCommandLine) {
       {"blanks_separate", L"typed-name one  two   three", {"one", "two", "three"}, {"ONE", "TWO", "THREE"}},
       {"control_characters_separate", L"typed-name a\tb\x01" L"c\x1F" L"d\re", {"a", "b", "c", "d", "e"},
        {"A", "B", "C", "D", "E"}},
+      // Only blanks and the C0 controls separate; DEL is part of a word.
+      {"delete_is_no_separator", L"typed-name a\x7F" L"b", {"a\x7F" "b"}, {"A\x7F" "B"}},
       {"leading_and_trailing_blanks", L"   typed-name   a   ", {"a"}, {"A"}},
       {"quotes_group_blanks_and_go", L"typed-name \"two words\" x", {"two words", "x"}, {"TWO WORDS", "X"}},
       {"quotes_inside_a_word", L"typed-name ab\"c d\"e", {"abc de"}, {"ABC DE"}},

@@ -146,6 +146,20 @@ TEST(DirectorySearch, ReportsTheSystemsErrors) {
   FindClose(search);
 }
 
+// Those of Names in the order the system lists Dir's entries.
+std::vector<std::string> InSystemOrder(const std::string& Dir, const std::vector<std::string>& Names) {
+  std::vector<std::string> ordered;
+  WIN32_FIND_DATAW data;
+  const HANDLE search = FindFirstFileW(Wide(Dir + "\\*").c_str(), &data);
+  if (search == INVALID_HANDLE_VALUE) return ordered;
+  do {
+    const std::string name = Utf8(data.cFileName);
+    if (std::find(Names.begin(), Names.end(), name) != Names.end()) ordered.push_back(name);
+  } while (FindNextFileW(search, &data));
+  FindClose(search);
+  return ordered;
+}
+
 std::unique_ptr<THome> HomeIn(const std::string& Dir) {
   const TCurrentDirGuard cwd;
   EXPECT_TRUE(SetCurrentDirectoryW(Wide(Dir).c_str()));
@@ -166,8 +180,9 @@ TEST(Snapshot, ListsDirsAndFilesByTheAttributeRules) {
   const std::unique_ptr<THome> home = HomeIn(temp.Path());
   EXPECT_EQ(home->CurDir, temp.Path());
   EXPECT_EQ(home->FileMask, "*.*");
-  EXPECT_EQ(Sorted(home->Dirs->Items()), (std::vector<std::string>{"sub", "sub.txt"}));
-  EXPECT_EQ(Sorted(home->Files->Items()), (std::vector<std::string>{"B", "a.txt", "ro.txt"}));
+  // The lists keep the order in which the system gives the entries.
+  EXPECT_EQ(home->Dirs->Items(), InSystemOrder(temp.Path(), {"sub", "sub.txt"}));
+  EXPECT_EQ(home->Files->Items(), InSystemOrder(temp.Path(), {"B", "a.txt", "ro.txt"}));
 
   // Later masks search CurDir as recorded, wherever the process is now.
   const TTempDir elsewhere;

@@ -69,6 +69,47 @@ TEST(AnsiUpperCase, MapsEachCharacterAsTheSystemDoes) {
   }
 }
 
+TEST(AnsiLowerCase, MapsEachCharacterAsTheSystemDoes) {
+  struct TCase {
+    const char* Case;
+    std::string Text;
+    std::string Lower;
+  };
+  const TCase cases[] = {
+      {"ascii", "Hello, World 42!", "hello, world 42!"},
+      {"cyrillic", "ПРИВЕТ, ЁЖИК щ", "привет, ёжик щ"},
+      {"latin_accents", "\u00c9T\u00c9", "\u00e9t\u00e9"},
+      {"bytes_that_are_no_character_pass", "A\xFF" "B\xD0", "a\xFF" "b\xD0"},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    EXPECT_EQ(AnsiLowerCase(row.Text), row.Lower);
+  }
+}
+
+TEST(CharLength, BytesOfTheCharacterAtAnIndex) {
+  struct TCase {
+    const char* Case;
+    std::string Text;
+    std::size_t Index;
+    std::size_t Length;
+  };
+  const TCase cases[] = {
+      {"ascii", "ab", 1, 1},
+      {"cyrillic_two_bytes", "\u0416x", 0, 2},
+      {"three_bytes", "\u20AC", 0, 3},
+      {"outside_the_basic_plane", "\U0001F600", 0, 4},
+      {"byte_that_starts_none", "\xFF" "a", 0, 1},
+      {"inside_a_character", "\u0416", 1, 1},
+      {"cut_short", "\xD0", 0, 1},
+      {"past_the_end", "a", 1, 0},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    EXPECT_EQ(CharLength(row.Text, row.Index), row.Length);
+  }
+}
+
 // The version the system answers, as the program's own process sees it.
 OSVERSIONINFOW SystemVersion() {
   OSVERSIONINFOW info{};

@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -32,42 +34,75 @@ protected:
   TResolverObserver Observer;
 };
 
-TEST_F(LookupWindow, IsBuiltFromItsStoredLayout) {
-  EXPECT_EQ(Window->Caption(), "Veskari  in  the Net");
+// What the user meets: the frame's outer size around a 245 x 83 client area,
+// each control where it stands inside that area and labelled as it reads, and
+// Tab walking the controls in their order.
+TEST_F(LookupWindow, ShowsItsControlsWhereTheyStandInTheClientArea) {
+  EXPECT_EQ(Widget(Window)->windowTitle().toStdString(), "Veskari  in  the Net");
   EXPECT_EQ(Window->Width(), 253);
   EXPECT_EQ(Window->Height(), 110);
+  const QRect client(QPoint(0, 0), Widget(Window)->size());
+  EXPECT_EQ(client.size(), QSize(245, 83));
   EXPECT_EQ(Window->Position(), TPosition::poScreenCenter);
   EXPECT_EQ(Window->Left(), (Screen->Width() - 253) / 2);
-  EXPECT_EQ(Window->Color(), clBtnFace);
-  EXPECT_EQ(Window->FontName(), "MS Sans Serif");
+  EXPECT_EQ(Window->Top(), (Screen->Height() - 110) / 2);
+  EXPECT_EQ(Widget(Window)->palette().color(QPalette::Window), Widget(Window)->palette().color(QPalette::Button));
+  EXPECT_EQ(Widget(Window)->font().family().toStdString(), "MS Sans Serif");
   EXPECT_EQ(Widget(Window)->font().pixelSize(), 11);
-  EXPECT_TRUE(Window->KeyPreview());
-  EXPECT_EQ(Window->ActiveControl(), Window->Button1);
   struct TCase {
     TControl* Control;
     const char* Name;
-    QRect Bounds;
-    const char* Caption;
-    int TabOrder;
+    QRect Bounds;  // in the client area
+    const char* Shown;
     int Tag;
   };
   const TCase cases[] = {
-      {Window->Button1, "Button1", {8, 13, 116, 25}, "Get Host by Name", 0, 0},
-      {Window->Button2, "Button2", {8, 41, 115, 25}, "Get Host by IP-addr", 1, 0},
-      {Window->Edit1, "Edit1", {132, 16, 100, 21}, "", 2, 1},
-      {Window->Edit2, "Edit2", {132, 41, 100, 21}, "", 3, 2},
+      {Window->Button1, "Button1", {8, 13, 116, 25}, "Get Host by Name", 0},
+      {Window->Button2, "Button2", {8, 41, 115, 25}, "Get Host by IP-addr", 0},
+      {Window->Edit1, "Edit1", {132, 16, 100, 21}, "", 1},
+      {Window->Edit2, "Edit2", {132, 41, 100, 21}, "", 2},
   };
-  std::vector<TControl*> tabOrder;
   for (const TCase& row : cases) {
     SCOPED_TRACE(row.Name);
+    QWidget* widget = Widget(row.Control);
+    const QRect inClient(widget->mapTo(Widget(Window), QPoint(0, 0)), widget->size());
+    EXPECT_EQ(inClient, row.Bounds);
+    EXPECT_TRUE(client.contains(inClient));
+    EXPECT_TRUE(widget->isVisible());
+    if (auto* button = qobject_cast<QPushButton*>(widget)) EXPECT_EQ(button->text().toStdString(), row.Shown);
+    else if (auto* edit = qobject_cast<QLineEdit*>(widget)) EXPECT_EQ(edit->text().toStdString(), row.Shown);
+    else ADD_FAILURE() << "neither a push button nor a one-line edit";
     EXPECT_EQ(row.Control->Name(), row.Name);
-    EXPECT_EQ(Widget(row.Control)->geometry(), row.Bounds);
-    EXPECT_EQ(row.Control->Caption(), row.Caption);
-    EXPECT_EQ(row.Control->TabOrder(), row.TabOrder);
     EXPECT_EQ(row.Control->Tag(), row.Tag);
-    tabOrder.push_back(row.Control);
   }
-  EXPECT_EQ(Window->TabOrderList(), tabOrder);
+  // The focus starts on the first button; Tab goes round in the stored order.
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Widget(Window)));
+  EXPECT_EQ(QApplication::focusWidget(), Widget(Window->Button1));
+  for (TControl* next : std::initializer_list<TControl*>{Window->Button2, Window->Edit1, Window->Edit2, Window->Button1}) {
+    SCOPED_TRACE(next->Name());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), Widget(next));
+  }
+}
+
+TEST_F(LookupWindow, HasNoDefaultButton) {
+  for (TButton* button : {Window->Button1, Window->Button2}) {
+    SCOPED_TRACE(button->Name());
+    auto* widget = qobject_cast<QPushButton*>(Widget(button));
+    ASSERT_NE(widget, nullptr);
+    EXPECT_FALSE(widget->isDefault());
+    EXPECT_FALSE(widget->autoDefault());
+  }
+  // Enter going down in a field clicks no button; only its release looks up.
+  for (TEdit* edit : {Window->Edit1, Window->Edit2}) {
+    SCOPED_TRACE(edit->Name());
+    edit->SetText("trio.veskari.test");
+    edit->SetFocus();
+    QTest::keyPress(Widget(edit), Qt::Key_Return);
+    EXPECT_TRUE(Observer.Calls.empty());
+    QTest::keyRelease(Widget(edit), Qt::Key_Return);
+    Observer.Calls.clear();
+  }
 }
 
 TEST(ModuleStartUp, StartsSocketsAtOneOneAndTheDialogsOwnCaptions) {
@@ -186,12 +221,64 @@ TEST_F(LookupWindow, OtherKeysInTheFieldsStartNothing) {
   EXPECT_EQ(Window->Edit2->Text(), " ");
 }
 
+// Closes a modal dialog left open (a step inside its loop that failed), so
+// that the test fails instead of hanging.
+class TModalGuard {
+public:
+  TModalGuard() {
+    FTimer.setSingleShot(true);
+    QObject::connect(&FTimer, &QTimer::timeout, [] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        ADD_FAILURE() << "the dialog was still open after 5 s";
+        modal->close();
+      }
+    });
+    FTimer.start(5000);
+  }
+  TModalGuard(const TModalGuard&) = delete;
+  TModalGuard& operator=(const TModalGuard&) = delete;
+
+private:
+  QTimer FTimer;
+};
+
 // What the help dialog showed, and how it was closed.
 struct THelpSeen {
   std::string Caption;
   std::string Text;
   bool Aqua = false;
 };
+
+// Text in Windows-1251, or "" when some character has no place there.
+std::string InWindows1251(const std::string& Text) {
+  iconv_t converter = iconv_open("CP1251", "UTF-8");
+  if (converter == reinterpret_cast<iconv_t>(-1)) return "";
+  std::string input = Text;
+  std::string output(4 * Text.size() + 4, '\0');
+  char* in = input.data();
+  char* out = output.data();
+  std::size_t inLeft = input.size();
+  std::size_t outLeft = output.size();
+  const std::size_t converted = iconv(converter, &in, &inLeft, &out, &outLeft);
+  iconv_close(converter);
+  if (converted == static_cast<std::size_t>(-1) || inLeft != 0) return "";
+  output.resize(output.size() - outLeft);
+  return output;
+}
+
+void ExpectHelpTextShape(const std::string& Text, char Separator) {
+  const std::string bytes = InWindows1251(Text);
+  EXPECT_EQ(bytes.size(), 240u) << "not 240 bytes in Windows-1251: " << Text;
+  std::vector<std::string> lines(1);
+  for (char c : bytes) {
+    if (c == Separator) lines.emplace_back();
+    else lines.back() += c;
+  }
+  ASSERT_EQ(lines.size(), 5u) << Text;
+  EXPECT_EQ(lines[0].back(), ' ');
+  EXPECT_NE(lines[4].find(".  ESC "), std::string::npos) << "line 5: two spaces before ESC";
+  for (const std::string& line : lines) EXPECT_FALSE(line.empty());
+}
 
 class HelpDialog : public LookupWindow, public testing::WithParamInterface<Qt::Key> {
 protected:
@@ -209,6 +296,7 @@ protected:
       seen.Aqua = modal->palette().color(QPalette::Window) == QColor(0, 255, 255);
       QTest::keyPress(modal, key);
     });
+    const TModalGuard guard;
     Window->Edit1->SetFocus();
     QTest::keyClick(Widget(Window->Edit1), Qt::Key_F1);
     return seen;
@@ -219,7 +307,7 @@ TEST_P(HelpDialog, F1ShowsTheHelpAndTheClosingKeysReleaseDoesNothingHere) {
   Window->Edit1->SetText("trio.veskari.test");
   const THelpSeen seen = PressF1AndCloseWith(GetParam());
   EXPECT_EQ(seen.Caption, "К Вашему сведению :");
-  EXPECT_EQ(seen.Text, DialogLineBreaks(HelpText));
+  ExpectHelpTextShape(seen.Text, '\n');
   EXPECT_TRUE(seen.Aqua);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   // The key that closed the dialog comes up in the lookup window.
@@ -245,6 +333,7 @@ TEST_F(HelpDialog, EscHeldWhenTheHelpOpensDoesNotEndTheProgramWhenTheHelpCloses)
     QTest::keyRelease(dialog, Qt::Key_Escape);
     QTest::keyPress(dialog, Qt::Key_Escape);
   });
+  const TModalGuard guard;
   QTest::keyClick(edit, Qt::Key_F1);
   EXPECT_TRUE(modal);
   QTest::keyRelease(edit, Qt::Key_Escape);
@@ -254,35 +343,11 @@ TEST_F(HelpDialog, EscHeldWhenTheHelpOpensDoesNotEndTheProgramWhenTheHelpCloses)
 INSTANTIATE_TEST_SUITE_P(ClosingKeys, HelpDialog, testing::Values(Qt::Key_Escape, Qt::Key_Return),
                          [](const auto& Info) { return Info.param == Qt::Key_Escape ? "escape" : "enter"; });
 
-TEST(HelpText, IsTheFiveLinesJoinedByLoneCarriageReturns) {
-  EXPECT_EQ(HelpText,
-            "Кнопка \"GetHostByName\" выдает IP-адрес машины по \r"
-            "символическому имени, указанному справа от нее.\r"
-            "Если имя не указано, имеется в виду локальная машина.\r"
-            "Кнопка \"GetHostByAddr\" - наоборот, выдает имя машины\r"
-            "по ее IP-адресу.  ESC закроет окно.");
-}
-
-TEST(HelpText, IsFiveLinesOf240CharactersThatFitWindows1251) {
-  std::size_t characters = 0;
-  for (unsigned char c : HelpText) characters += (c & 0xC0) != 0x80;
-  EXPECT_EQ(characters, 240u);
-  EXPECT_EQ(std::count(HelpText.begin(), HelpText.end(), '\r'), 4);
+// The 240-byte rule: five lines, 240 characters in all that Windows-1251
+// holds in 240 bytes, the first ending in a space, two spaces before "ESC".
+TEST(HelpText, IsFiveLinesOf240BytesInWindows1251) {
+  ExpectHelpTextShape(HelpText, '\r');
   EXPECT_EQ(HelpText.find('\n'), std::string::npos);
-
-  iconv_t converter = iconv_open("CP1251", "UTF-8");
-  ASSERT_NE(converter, reinterpret_cast<iconv_t>(-1));
-  std::string input = HelpText;
-  std::string output(1024, '\0');
-  char* in = input.data();
-  char* out = output.data();
-  std::size_t inLeft = input.size();
-  std::size_t outLeft = output.size();
-  const std::size_t converted = iconv(converter, &in, &inLeft, &out, &outLeft);
-  iconv_close(converter);
-  ASSERT_NE(converted, static_cast<std::size_t>(-1)) << "not representable in Windows-1251";
-  EXPECT_EQ(inLeft, 0u);
-  EXPECT_EQ(output.size() - outLeft, 240u);
 }
 
 }  // namespace

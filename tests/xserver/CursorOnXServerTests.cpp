@@ -24,9 +24,16 @@ TEST(CursorOnXServer, HourGlassIsShownBeforeTheResolverIsAsked) {
   // Over the window's background, where no control sets a cursor of its own.
   const QPoint background = widget->mapToGlobal(QPoint(240, 78));
   ASSERT_TRUE(WarpPointerTo(background.x(), background.y()));
-  QTest::qWait(100);
-  const unsigned long before = ShownCursorSerial();
-  ASSERT_NE(before, 0u);
+  // The window's own cursor once the server shows it and it holds still.
+  unsigned long before = 0;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&before] {
+        const unsigned long now = ShownCursorSerial();
+        const bool settled = now != 0 && now == before;
+        before = now;
+        return settled;
+      },
+      5000));
 
   static unsigned long during = 0;
   TResolverObserver observer;
@@ -39,8 +46,8 @@ TEST(CursorOnXServer, HourGlassIsShownBeforeTheResolverIsAsked) {
   EXPECT_EQ(window->Edit2->Text(), "127.0.2.1");
   EXPECT_NE(during, before) << "the hourglass had not reached the X server when the resolver was asked";
 
-  QTest::qWait(100);
-  EXPECT_EQ(ShownCursorSerial(), before);
+  EXPECT_TRUE(QTest::qWaitFor([before] { return ShownCursorSerial() == before; }, 5000))
+      << "the window's cursor did not come back after the lookup";
   delete window;
 }
 

@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# The test harness's own rules, each case run by name from CTest:
+#   closing_line_after_a_failing_run  scripts/test runs every stage after a
+#       failing one, prints its closing count line and exits non-zero
+#   sandbox_without_etc_hosts  scripts/sandbox on a system without /etc/hosts
+#       gives the sandbox a hosts file and leaves none behind
+#   inner_stage_needs_its_own_network  the inner stage, started by hand outside
+#       a new network namespace, refuses before it changes anything
+#   xvfb_ends_with_its_session  a session shell killed outright takes its
+#       Xvfb with it
+# Cases that change mounts do it in a private mount namespace of their own.
+#
+# usage: tests/harness/harness_tests.sh CASE
+set -euo pipefail
+here=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")" && pwd -P)
+root=$(cd -- "$here/../.." && pwd -P)
+# The Xvfb case needs the sandbox's private X socket directory.
+if [[ ${1:-} == xvfb_ends_with_its_session && -z ${VESKARI_SANDBOX:-} ]]; then
+  exec "$root/scripts/sandbox" --no-dns -- bash "${BASH_SOURCE[0]}" "$@"
+fi
+work=$(mktemp -d)
+trap 'rm -rf -- "$work"' EXIT
+fail() { echo "harness: $*" >&2; exit 1; }
+
+# Private namespaces for the listed kinds; a user namespace as well without root.
+private() {
+  local ns=(--propagation private "$@")
+  [[ $(id -u) -eq 0 ]] || ns=(--user --map-root-user "${ns[@]}")
+  unshare "${ns[@]}" -- "${command[@]}"
+}
+
+closing_line_after_a_failing_run() {
+  # scripts/test in a copy of the tree, with every stage but its own control
+  # flow stood in for: the first ctest run fails, the sanitizer run passes.
+  local tree=$work/tree bin=$work/bin
+  mkdir -p "$tree/scripts" "$tree/tests/fuzz" "$tree/tests/package" "$bin"
+  cp "$root/scripts/test" "$tree/scripts/test"
+  for stub in scripts/setup scripts/sandbox scripts/build scripts/test-win32 scripts/package tests/fuzz/run tests/package/check; do
+    printf '#!/bin/sh\necho "%s $*" >>"%s"\n' "$stub" "$work/calls" >"$tree/$stub"
+  done
+  printf '#!/bin/sh\nexit 0\n' >"$bin/cmake"
+  cat >"$bin/ctest" <<EOF
+#!/bin/sh
+echo "ctest \$*" >>"$work/calls"
+case "\$*" in
+  *-asan*) echo "100% tests passed, 0 tests failed out of 4"; exit 0 ;;
+  *) echo "67% tests passed, 1 tests failed out of 3"; exit 8 ;;
+esac
+EOF
+  chmod +x "$tree/scripts/"* "$tree/tests/fuzz/run" "$tree/tests/package/check" "$bin/"*
+  local status=0
+  VESKARI_BUILD_DIR=$work/build PATH=$bin:$PATH "$tree/scripts/test" >"$work/out" 2>&1 || status=$?
+  cat "$work/out"
+  ((status != 0)) || fail "scripts/test exited 0 after a failing ctest run"
+  grep -q -- "--test-dir $work/build-asan" "$work/calls" || fail "the sanitizer run did not run after the failing one"
+  grep -q '^tests/fuzz/run ' "$work/calls" || fail "the fuzzer run did not run after the failing one"
+  grep -q '^scripts/test-win32' "$work/calls" || fail "the Windows run did not run after the failing one"
+  [[ $(tail -n 2 "$work/out" | grep -c '^tests: 7 passed, 1 failed$') -eq 1 ]] ||
+    fail "no closing line 'tests: 7 passed, 1 failed' at the end"
+}
+
+sandbox_without_etc_hosts() {
+  if [[ ${1:-} != --inside ]]; then
+    command=(bash "${BASH_SOURCE[0]}" sandbox_without_etc_hosts --inside "$work")
+    private --mount
+    return
+  fi
+  # Here: a private copy of /etc without a hosts file, mounted over /etc.
+  local copy=$2/etc
+  cp -a /etc "$copy"
+  rm -f "$copy/hosts"
+  mount --bind "$copy" /etc
+  [[ ! -e /etc/hosts ]] || fail "could not take /etc/hosts away for the case"
+  local got
+  got=$("$root/scripts/sandbox" -- sh -c 'getent hosts localhost; getent hosts veskari-test') ||
+    fail "scripts/sandbox failed without /etc/hosts"
+  grep -q '^127\.0\.0\.1 .*localhost' <<<"$got" || fail "the sandbox's hosts file did not answer localhost: $got"
+  grep -q '^127\.0\.1\.1 .*veskari-test' <<<"$got" || fail "the test DNS server did not answer: $got"
+  [[ ! -e /etc/hosts && ! -e $copy/hosts ]] || fail "the sandbox left a hosts file outside itself"
+}
+
+inner_stage_needs_its_own_network() {
+  if [[ ${1:-} != --inside ]]; then
+    # Mount and UTS namespaces only: were the refusal missing, the damage
+    # would stay in here rather than reach the host.
+    command=(bash "${BASH_SOURCE[0]}" inner_stage_needs_its_own_network --inside)
+    private --mount --uts
+    return
+  fi
+  local before status=0
+  before=$(hostname)
+  _VESKARI_SANDBOX_STAGE=inside "$root/scripts/sandbox" --no-dns -- true 2>"$work/err" || status=$?
+  cat "$work/err"
+  ((status == 125)) || fail "the inner stage outside a new network namespace gave status $status, not 125"
+  grep -q 'network namespace of its own' "$work/err" || fail "the refusal does not say why"
+  [[ $(hostname) == "$before" ]] || fail "the inner stage renamed the machine before refusing"
+  if grep -q ' /etc/resolv.conf ' /proc/self/mountinfo; then
+    grep ' /etc/resolv.conf ' /proc/self/mountinfo | grep -q veskari-sandbox &&
+      fail "the inner stage mounted over /etc/resolv.conf before refusing"
+  fi
+  return 0
+}
+
+xvfb_ends_with_its_session() {
+  # A session shell that starts its Xvfb and is then killed with SIGKILL: no
+  # trap runs, so only the parent-death signal can stop the server.
+  bash -c '
+    fail() { echo "session: $*" >&2; exit 1; }
+    . "$1/tests/session/x_session.sh"
+    start_xvfb :61 "$2/xvfb.log"
+    echo "$xvfb_pid" >"$2/xvfb.pid"
+    exec sleep 60' session "$root" "$work" &
+  local shell_pid=$!
+  for _ in $(seq 100); do [[ -s $work/xvfb.pid ]] && break; sleep 0.05; done
+  local xvfb_pid
+  xvfb_pid=$(<"$work/xvfb.pid") || fail "the session did not start Xvfb"
+  # The shell execs sleep, which is still Xvfb's parent; kill that.
+  kill -KILL "$shell_pid"
+  wait "$shell_pid" 2>/dev/null || true
+  for _ in $(seq 100); do
+    [[ -e /proc/$xvfb_pid && $(awk '{ print $3 }' "/proc/$xvfb_pid/stat" 2>/dev/null) != Z ]] || return 0
+    sleep 0.05
+  done
+  kill "$xvfb_pid" 2>/dev/null || true
+  fail "Xvfb (pid $xvfb_pid) outlived the session that started it"
+}
+
+case ${1:-} in
+  closing_line_after_a_failing_run | sandbox_without_etc_hosts | inner_stage_needs_its_own_network | \
+    xvfb_ends_with_its_session) "$@" ;;
+  *) echo "usage: ${0##*/} CASE" >&2; exit 2 ;;
+esac
