@@ -133,7 +133,7 @@ void Native::Destroy(TNativeControl* Handle) {
 }
 
 void Native::SetBounds(TNativeControl* Handle, int Left, int Top, int Width, int Height) {
-  if (Handle->Window) MoveWindow(Handle->Window, Left, Top, Width, Height, TRUE);
+  if (Handle->Window) MoveWindow(Handle->Window, Left, Top, Width, Height, IsWindowVisible(Handle->Window));
 }
 
 void Native::SetText(TNativeControl* Handle, const std::string& Text) {
@@ -166,7 +166,8 @@ void Native::SetColor(TNativeControl* Handle, TColor Color) {
   Handle->Color = ColorRefOf(Color);
   if (Handle->Brush) DeleteObject(Handle->Brush);
   Handle->Brush = CreateSolidBrush(Handle->Color);
-  if (Handle->Window) RedrawWindow(Handle->Window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+  if (Handle->Window && IsWindowVisible(Handle->Window))
+    RedrawWindow(Handle->Window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void Native::SetIcon(TNativeControl* Handle, TSystemIcon Icon) {
@@ -210,7 +211,8 @@ void Native::SetPressed(TNativeControl* Handle, bool Pressed) {
 void Native::Show(TNativeControl* Handle) {
   if (!Handle->Window) return;
   ShowWindow(Handle->Window, SW_SHOW);
-  if (IsForm(Handle)) SetForegroundWindow(Handle->Window);
+  // Showing activates the window; only one shown behind another program's needs more.
+  if (IsForm(Handle) && GetForegroundWindow() != Handle->Window) SetForegroundWindow(Handle->Window);
 }
 
 void Native::Hide(TNativeControl* Handle) {
