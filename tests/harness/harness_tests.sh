@@ -64,10 +64,15 @@ sandbox_without_etc_hosts() {
     private --mount
     return
   fi
-  # Here: a private copy of /etc without a hosts file, mounted over /etc.
-  local copy=$2/etc
-  cp -a /etc "$copy"
-  rm -f "$copy/hosts"
+  # Here: an /etc of links to the real one's entries, all but the hosts file,
+  # mounted over /etc (the real one stays reachable through a bind mount).
+  local real=$2/real-etc copy=$2/etc entry
+  mkdir "$real" "$copy"
+  mount --bind /etc "$real"
+  for entry in "$real"/* "$real"/.[!.]*; do
+    [[ -e $entry || -L $entry ]] || continue
+    [[ ${entry##*/} == hosts ]] || ln -s "$entry" "$copy/${entry##*/}"
+  done
   mount --bind "$copy" /etc
   [[ ! -e /etc/hosts ]] || fail "could not take /etc/hosts away for the case"
   local got
