@@ -199,6 +199,4 @@ snapshot_growth_10k_to_100k $growth_value $growth_target
 snapshot_vs_listing $listing_value $listing_target"
 echo "$figures"
 # A figure that is no number (missing, nan) fails as surely as one above its target.
-awk '$2 !~ /^[-+]?[0-9]+(\.[0-9]+)?$/ { print "bench: " $1 " was not measured (" $2 ")"; bad = 1; next }
-     $2 + 0 > $3 + 0 { print "bench: " $1 " is " $2 ", above its target " $3; bad = 1 }
-     END { exit bad }' <<<"$figures" >&2
+"$root/bench/check_figures" <<<"$figures"
