@@ -1,13 +1,13 @@
-// Starts a program and times it until its top-level window is mapped, then
-// reads its peak resident memory and ends it. One run per call; the launch
-// benchmark calls it many times, alternating the programs.
+// Starts a program and times it until its top-level window is first painted
+// after being mapped, then reads its peak resident memory and ends it. One run
+// per call; the launch benchmark calls it many times, alternating the programs.
+// A program that maps an empty window first and builds it later must not win,
+// so the clock stops at the first damage (X DAMAGE extension, watched on the
+// root window from before the child starts) inside the window after its map.
 //
-// usage: map_wait [--name TITLE] [--settle MS] [--timeout S] [--painted] -- PROGRAM [ARGS...]
+// usage: map_wait [--name TITLE] [--settle MS] [--timeout S] -- PROGRAM [ARGS...]
 //   Without --name, the first top-level window whose _NET_WM_PID is the child counts.
-//   With --painted, also the time until the mapped window's first drawing
-//   (the X server's damage report), for programs that map before they paint.
-// Prints one line: "map_ms <milliseconds> hwm_kb <kilobytes>", followed by
-// " paint_ms <milliseconds>" with --painted.
+// Prints one line: "paint_ms <milliseconds> hwm_kb <kilobytes> map_ms <milliseconds>".
 // Exit status: 0 on success, 1 when the window did not appear in time, 2 on bad usage.
 
 #include <X11/Xatom.h>
@@ -20,7 +20,6 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
-#include <map>
 #include <optional>
 #include <string>
 
@@ -38,7 +37,7 @@ double NowMs() {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: map_wait [--name TITLE] [--settle MS] [--timeout S] [--painted] -- PROGRAM [ARGS...]\n");
+  std::fprintf(stderr, "usage: map_wait [--name TITLE] [--settle MS] [--timeout S] -- PROGRAM [ARGS...]\n");
   return 2;
 }
 
@@ -102,17 +101,12 @@ int main(int argc, char* argv[]) {
   bool byName = false;
   int settleMs = 300;
   double timeoutS = 10;
-  bool painted = false;
   int i = 1;
   for (; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--") {
       ++i;
       break;
-    }
-    if (arg == "--painted") {
-      painted = true;
-      continue;
     }
     if (i + 1 >= argc) return Usage();
     if (arg == "--name") {
@@ -138,17 +132,15 @@ int main(int argc, char* argv[]) {
   const Window root = DefaultRootWindow(display);
   const Atom netWmName = XInternAtom(display, "_NET_WM_NAME", False);
   const Atom netWmPid = XInternAtom(display, "_NET_WM_PID", False);
+  XSelectInput(display, root, SubstructureNotifyMask);
   int damageEvent = 0, damageError = 0;
-  if (painted && !XDamageQueryExtension(display, &damageEvent, &damageError)) {
+  if (!XDamageQueryExtension(display, &damageEvent, &damageError)) {
     std::fprintf(stderr, "map_wait: the X server has no DAMAGE extension\n");
     return 1;
   }
-  // With --painted, every new top-level window reports its drawing from its
-  // creation on, so a paint that follows the map at once is not missed.
-  std::map<Window, Damage> damages;
-  std::optional<Window> target;
-  std::optional<double> paintedMs;
-  XSelectInput(display, root, SubstructureNotifyMask);
+  // Every drawing on the screen, each reported as it happens: nothing else
+  // draws on this private server, and the window is known once it maps.
+  const Damage damage = XDamageCreate(display, root, XDamageReportRawRectangles);
   // The selection must be in force before the child can map anything.
   XSync(display, False);
 
@@ -168,22 +160,22 @@ int main(int argc, char* argv[]) {
   }
 
   const double deadline = start + timeoutS * 1e3;
-  std::optional<double> mappedMs;
-  const auto done = [&] { return mappedMs && (!painted || paintedMs); };
-  while (!done()) {
-    while (!done() && XPending(display)) {
+  std::optional<double> mappedMs, paintedMs;
+  Window mapped = None;
+  XRectangle area{};
+  while (!paintedMs) {
+    while (!paintedMs && XPending(display)) {
       XEvent event;
       XNextEvent(display, &event);
-      if (painted && event.type == CreateNotify && event.xcreatewindow.parent == root) {
-        damages[event.xcreatewindow.window] = XDamageCreate(display, event.xcreatewindow.window, XDamageReportNonEmpty);
+      if (event.type == damageEvent + XDamageNotify) {
+        const auto& notify = reinterpret_cast<const XDamageNotifyEvent&>(event);
+        const XRectangle& drawn = notify.area;
+        const bool inside = mapped != None && drawn.x < area.x + area.width && area.x < drawn.x + drawn.width &&
+                            drawn.y < area.y + area.height && area.y < drawn.y + drawn.height;
+        if (inside) paintedMs = NowMs() - start;
         continue;
       }
-      if (painted && event.type == damageEvent + XDamageNotify) {
-        const auto* damage = reinterpret_cast<const XDamageNotifyEvent*>(&event);
-        if (target && damage->drawable == *target && !paintedMs) paintedMs = NowMs() - start;
-        continue;
-      }
-      if (mappedMs || event.type != MapNotify || event.xmap.event != root) continue;
+      if (mapped != None || event.type != MapNotify || event.xmap.event != root) continue;
       const Window window = event.xmap.window;
       bool matches = false;
       if (byName) {
@@ -194,17 +186,25 @@ int main(int argc, char* argv[]) {
         const std::optional<long> pid = PidProperty(display, window, netWmPid);
         matches = pid && *pid == child;
       }
-      if (matches) {
-        mappedMs = NowMs() - start;
-        target = window;
+      if (!matches) continue;
+      mappedMs = NowMs() - start;
+      mapped = window;
+      XWindowAttributes attributes{};
+      if (!XGetWindowAttributes(display, window, &attributes)) {
+        std::fprintf(stderr, "map_wait: the window went before it could be measured\n");
+        mapped = None;
+        continue;
       }
+      area = {static_cast<short>(attributes.x), static_cast<short>(attributes.y),
+              static_cast<unsigned short>(attributes.width), static_cast<unsigned short>(attributes.height)};
     }
-    if (done()) break;
+    if (paintedMs) break;
     const double left = deadline - NowMs();
     const bool ended = waitpid(child, nullptr, WNOHANG) == child;
     if (left <= 0 || ended) {
       std::fprintf(stderr, "map_wait: %s did not %s its window\n", program[0], mappedMs ? "paint" : "map");
       if (!ended) EndChild(child);
+      XDamageDestroy(display, damage);
       XCloseDisplay(display);
       return 1;
     }
@@ -215,12 +215,12 @@ int main(int argc, char* argv[]) {
   usleep(static_cast<useconds_t>(settleMs) * 1000);
   const long hwmKb = PeakResidentKb(child);
   EndChild(child);
+  XDamageDestroy(display, damage);
   XCloseDisplay(display);
   if (hwmKb < 0) {
     std::fprintf(stderr, "map_wait: %s ended before its memory could be read\n", program[0]);
     return 1;
   }
-  if (painted) std::printf("map_ms %.3f hwm_kb %ld paint_ms %.3f\n", *mappedMs, hwmKb, *paintedMs);
-  else std::printf("map_ms %.3f hwm_kb %ld\n", *mappedMs, hwmKb);
+  std::printf("paint_ms %.3f hwm_kb %ld map_ms %.3f\n", *paintedMs, hwmKb, *mappedMs);
   return 0;
 }

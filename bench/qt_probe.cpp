@@ -1,6 +1,9 @@
 // The launch benchmark's reference: the lookup window's four controls at the
-// same places, written in plain Qt 6 Widgets with nothing of our own.
+// same places and in the same font ("MS Sans Serif", 11 pixels), written in
+// plain Qt 6 Widgets with nothing of our own. With --default-font it keeps
+// the toolkit's default font, so that the font's own cost can be told apart.
 #include <QApplication>
+#include <QFont>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -8,8 +11,14 @@
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
+  const bool defaultFont = argc > 1 && QString::fromLocal8Bit(argv[1]) == "--default-font";
   QWidget window;
   window.setWindowTitle("Qt probe");
+  if (!defaultFont) {
+    QFont font("MS Sans Serif");
+    font.setPixelSize(11);
+    window.setFont(font);
+  }
   window.resize(245, 83);
   auto* button1 = new QPushButton("Get Host by Name", &window);
   button1->setGeometry(8, 13, 116, 25);

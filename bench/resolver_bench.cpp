@@ -1,12 +1,18 @@
 // HostToAddress and AddressToHost against the bare C-library calls for the
 // same names, once through the hosts file and once through the test DNS
-// server. Runs inside scripts/sandbox with the platform started offscreen, as
-// the lookups need the screen's cursor.
+// server. Runs inside scripts/sandbox, with the platform started offscreen, or
+// with VESKARI_BENCH_PLATFORM=xcb on the real X platform with the lookup
+// window shown, where each hourglass goes to the X server and back: the cost
+// a user pays.
 //
 // After Google Benchmark's own report it prints one line per pair of medians:
 //   median <lookup> <path> <ours_us> <libc_us>
+#include "app/DnsCall.h"
 #include "app/Modules.h"
 #include "tools/HostResolution.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -123,10 +129,20 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "resolver_bench: run it inside scripts/sandbox, which serves the test zone\n");
     return 1;
   }
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const char* platform = std::getenv("VESKARI_BENCH_PLATFORM");
+  const bool onX = platform && std::strcmp(platform, "xcb") == 0;
+  setenv("QT_QPA_PLATFORM", onX ? "xcb" : "offscreen", 1);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
   StartModules(argc, argv);
+  if (onX) {
+    // A cursor change reaches the X server only for windows it has.
+    auto* window = new TfmDNScall(Application);
+    window->Show();
+    QElapsedTimer shown;
+    shown.start();
+    while (shown.elapsed() < 300) QApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
   if (!LookupsAnswer()) {
     StopModules();
     return 1;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every benchmark inside scripts/sandbox (scripts/bench calls it there),
-# prints a table and then one line per figure: "name value target".
+# prints a table and then one line per figure: "name value target". Exits
+# non-zero when a figure misses its target or could not be measured.
 #
 # usage: bench/run_all.sh BUILD_DIR [WIN32_BUILD_DIR]
 #   With WIN32_BUILD_DIR (veskari.exe and win32_probe.exe), also the launch under Wine.
@@ -39,7 +40,7 @@ median() {
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "nan" }'; }
 
-# --- Launch until mapped, and peak memory -------------------------------------
+# --- Launch until first painted, and peak memory ------------------------------
 
 # Without -noreset the server resets after each client, which costs every run.
 # The parent-death signal ends the server with this script, however it ends.
@@ -53,34 +54,43 @@ export XDG_RUNTIME_DIR=$work/runtime
 
 # Both programs start in the same empty directory, which veskari lists at start-up.
 mkdir "$work/cwd"
-launch() {  # launch TAG TITLE EXE: appends to $work/TAG.map and $work/TAG.hwm
-  local tag=$1 title=$2 exe=$3 out
-  out=$(cd "$work/cwd" && "$build/bench/map_wait" --name "$title" --settle "$settle_ms" -- "$exe" 2>"$work/launch.err") ||
-    fail "$tag did not map its window: $(cat "$work/launch.err")"
-  read -r _ map _ hwm <<<"$out"
+launch() {  # launch TAG TITLE EXE [ARGS...]: appends to $work/TAG.map and $work/TAG.hwm
+  local tag=$1 title=$2 out
+  shift 2
+  out=$(cd "$work/cwd" && "$build/bench/map_wait" --name "$title" --settle "$settle_ms" -- "$@" 2>"$work/launch.err") ||
+    fail "$tag did not paint its window: $(cat "$work/launch.err")"
+  # The time to the first paint after the map; the map alone could flatter.
+  read -r _ map _ hwm _ <<<"$out"
   echo "$map" >>"$work/$tag.map"
   echo "$hwm" >>"$work/$tag.hwm"
 }
 
-echo "bench: launching veskari and the Qt probe, $runs runs each, alternating" >&2
+echo "bench: launching veskari and the Qt probe (its font and the default one), $runs runs each, in turn" >&2
 for ((i = 0; i < warmups; ++i)); do
   launch warm "$veskari_title" "$build/app/veskari"
   launch warm "$probe_title" "$build/bench/qt_probe"
+  launch warm "$probe_title" "$build/bench/qt_probe" --default-font
 done
 for ((i = 0; i < runs; ++i)); do
-  # Alternate which goes first, so neither always follows the other.
-  if ((i % 2)); then
-    launch probe "$probe_title" "$build/bench/qt_probe"
-    launch veskari "$veskari_title" "$build/app/veskari"
-  else
-    launch veskari "$veskari_title" "$build/app/veskari"
-    launch probe "$probe_title" "$build/bench/qt_probe"
-  fi
+  # Rotate which goes first, so none always follows another.
+  case $((i % 3)) in
+    0) order=(veskari probe default) ;;
+    1) order=(probe default veskari) ;;
+    2) order=(default veskari probe) ;;
+  esac
+  for tag in "${order[@]}"; do
+    case $tag in
+      veskari) launch veskari "$veskari_title" "$build/app/veskari" ;;
+      probe) launch probe "$probe_title" "$build/bench/qt_probe" ;;
+      default) launch default "$probe_title" "$build/bench/qt_probe" --default-font ;;
+    esac
+  done
 done
 veskari_map=$(median "$work/veskari.map")
 probe_map=$(median "$work/probe.map")
 veskari_hwm=$(median "$work/veskari.hwm")
 probe_hwm=$(median "$work/probe.hwm")
+default_map=$(median "$work/default.map")
 launch_ratio=$(ratio "$veskari_map" "$probe_map")
 rss_extra=$(awk -v a="$veskari_hwm" -v b="$probe_hwm" 'BEGIN { printf "%.2f", (a - b) / 1024 }')
 
@@ -90,7 +100,7 @@ if command -v gnome-nettool >/dev/null; then
   for ((i = 0; i < runs; ++i)); do
     out=$(cd "$work/cwd" && "$build/bench/map_wait" --settle "$settle_ms" -- gnome-nettool 2>"$work/launch.err") ||
       fail "gnome-nettool did not map its window: $(cat "$work/launch.err")"
-    read -r _ map _ hwm <<<"$out"
+    read -r _ map _ hwm _ <<<"$out"
     echo "$map" >>"$work/peer.map"
     echo "$hwm" >>"$work/peer.hwm"
   done
@@ -104,6 +114,23 @@ if command -v gnome-nettool >/dev/null; then
 else
   peer_line="gnome-nettool: not installed here, not measured"
 fi
+
+# --- Lookups against the bare C-library calls ---------------------------------
+
+# Offscreen, and on the X server while it is still up: there each hourglass
+# goes to the server, as it does for the user.
+for platform in offscreen xcb; do
+  echo "bench: lookups on the $platform platform, $runs repetitions of each, interleaved" >&2
+  VESKARI_BENCH_PLATFORM=$platform "$build/bench/resolver_bench" --benchmark_repetitions="$runs" \
+    --benchmark_min_time=0.2 --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
+    >"$work/resolver-$platform.log" 2>&1 || fail "resolver_bench ($platform) failed: $(cat "$work/resolver-$platform.log")"
+done
+lookup_row() {  # lookup_row PLATFORM LOOKUP PATH LABEL: prints a table row, sets $lookup_ratio
+  local ours libc log=$work/resolver-$1.log
+  read -r _ _ _ ours libc < <(grep "^median $2 $3 " "$log") || fail "no result for $2 $3 ($1): $(cat "$log")"
+  lookup_ratio=$(ratio "$ours" "$libc")
+  printf '%-34s %12.2f %12.2f %8s %8s\n' "$4" "$ours" "$libc" "$lookup_ratio" 1.25
+}
 
 kill "$xvfb_pid" 2>/dev/null || true
 wait "$xvfb_pid" 2>/dev/null || true
@@ -122,20 +149,6 @@ if [[ -n $win32_build ]]; then
   wine_row=$(grep '^Wine launch' "$work/wine.log") || fail "no Wine launch row: $(cat "$work/wine.log")"
   wine_ratio=$(awk '/^wine_launch_vs_win32_probe / { print $2 }' "$work/wine.log")
 fi
-
-# --- Lookups against the bare C-library calls ---------------------------------
-
-echo "bench: lookups, $runs repetitions of each, interleaved" >&2
-"$build/bench/resolver_bench" --benchmark_repetitions="$runs" --benchmark_min_time=0.2 \
-  --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
-  >"$work/resolver.log" 2>&1 || fail "resolver_bench failed: $(cat "$work/resolver.log")"
-lookup_row() {  # lookup_row LOOKUP PATH LABEL: prints a table row, sets $lookup_ratio
-  local ours libc
-  read -r _ _ _ ours libc < <(grep "^median $1 $2 " "$work/resolver.log") ||
-    fail "no result for $1 $2: $(cat "$work/resolver.log")"
-  lookup_ratio=$(ratio "$ours" "$libc")
-  printf '%-34s %12.2f %12.2f %8s %8s\n' "$3" "$ours" "$libc" "$lookup_ratio" 1.25
-}
 
 # --- The start-up snapshot against find ---------------------------------------
 
@@ -158,37 +171,49 @@ snapshot_figure() {  # snapshot_figure NAME TARGET: "value target" as printed, o
 }
 read -r snapshot_value snapshot_target <<<"$(snapshot_figure snapshot_vs_find 1.1)"
 read -r growth_value growth_target <<<"$(snapshot_figure snapshot_growth_10k_to_100k 11)"
+read -r listing_value listing_target <<<"$(snapshot_figure snapshot_vs_listing 3)"
 
 # --- Report -------------------------------------------------------------------
 
 echo
 echo "Medians of $runs runs each, measured side by side in this run."
 printf '%-34s %12s %12s %8s %8s\n' "measure" "veskari" "reference" "ratio" "target"
-printf '%-34s %12.1f %12.1f %8s %8s\n' "launch to window mapped, ms" "$veskari_map" "$probe_map" "$launch_ratio" 1.15
+printf '%-34s %12.1f %12.1f %8s %8s\n' "launch to first paint, ms" "$veskari_map" "$probe_map" "$launch_ratio" 1.15
+printf '%-34s %12.1f %12.1f %8s %8s\n' "font cost: probe, its font/default" "$probe_map" "$default_map" \
+  "$(ratio "$probe_map" "$default_map")" "-"
 printf '%-34s %12.1f %12.1f %8s %8s\n' "peak RSS after start-up, MB" \
   "$(awk -v a="$veskari_hwm" 'BEGIN { print a / 1024 }')" "$(awk -v a="$probe_hwm" 'BEGIN { print a / 1024 }')" \
   "+$rss_extra" "+3"
-# Each lookup's figure is the worse of its two paths, for both must meet the target.
 worse() { awk -v a="$1" -v b="$2" 'BEGIN { print (a > b ? a : b) }'; }
-lookup_row HostToAddress hosts "HostToAddress, hosts file, us"
-host_ratio=$lookup_ratio
-lookup_row HostToAddress dns "HostToAddress, DNS server, us"
-host_ratio=$(worse "$host_ratio" "$lookup_ratio")
-lookup_row AddressToHost hosts "AddressToHost, hosts file, us"
-address_ratio=$lookup_ratio
-lookup_row AddressToHost dns "AddressToHost, DNS server, us"
-address_ratio=$(worse "$address_ratio" "$lookup_ratio")
+# Each lookup's figure is the worst of its paths on both platforms.
+host_ratio=0
+address_ratio=0
+for platform in offscreen xcb; do
+  lookup_row "$platform" HostToAddress hosts "HostToAddress, hosts, us, $platform"
+  host_ratio=$(worse "$host_ratio" "$lookup_ratio")
+  lookup_row "$platform" HostToAddress dns "HostToAddress, DNS, us, $platform"
+  host_ratio=$(worse "$host_ratio" "$lookup_ratio")
+  lookup_row "$platform" AddressToHost hosts "AddressToHost, hosts, us, $platform"
+  address_ratio=$(worse "$address_ratio" "$lookup_ratio")
+  lookup_row "$platform" AddressToHost dns "AddressToHost, DNS, us, $platform"
+  address_ratio=$(worse "$address_ratio" "$lookup_ratio")
+done
 printf '%-34s %12s %12s %8s %8s\n' "snapshot per entry vs find" "" "" "$snapshot_value" "$snapshot_target"
 printf '%-34s %12s %12s %8s %8s\n' "snapshot growth 10k to 100k" "" "" "$growth_value" "$growth_target"
+printf '%-34s %12s %12s %8s %8s\n' "snapshot vs one getdents64 pass" "" "" "$listing_value" "$listing_target"
 echo "$wine_row"
 echo "Reference: the Qt probe for launch and memory, the bare C-library calls for lookups, a bare Win32 window under Wine."
 echo "$peer_line"
-grep -v -E '^snapshot_(vs_find|growth_10k_to_100k) ' "$snapshot_log" | sed 's/^/snapshot: /' || true
+grep -v -E '^snapshot_(vs_find|growth_10k_to_100k|vs_listing) ' "$snapshot_log" | sed 's/^/snapshot: /' || true
 echo
-echo "launch_vs_qt_probe $launch_ratio 1.15"
-echo "rss_extra_mb $rss_extra 3"
-echo "host_to_address_vs_libc $host_ratio 1.25"
-echo "address_to_host_vs_libc $address_ratio 1.25"
-echo "snapshot_vs_find $snapshot_value $snapshot_target"
-echo "snapshot_growth_10k_to_100k $growth_value $growth_target"
-echo "wine_launch_vs_win32_probe $wine_ratio 1.15"
+figures="launch_vs_qt_probe $launch_ratio 1.15
+rss_extra_mb $rss_extra 3
+host_to_address_vs_libc $host_ratio 1.25
+address_to_host_vs_libc $address_ratio 1.25
+snapshot_vs_find $snapshot_value $snapshot_target
+snapshot_growth_10k_to_100k $growth_value $growth_target
+snapshot_vs_listing $listing_value $listing_target
+wine_launch_vs_win32_probe $wine_ratio 1.15"
+echo "$figures"
+# A figure that is no number (missing, nan) fails as surely as one above its target.
+"$root/bench/check_figures" <<<"$figures"

@@ -1,8 +1,11 @@
 // Times the start-up snapshot (THome) in directories of 10,000 and 100,000
 // entries against one run of find listing the same directory with each entry's
-// mode and type, and prints the ratios the start-up must stay within.
+// mode and type, and against one bare getdents64 pass (the floor: the
+// snapshot's two steps read the directory twice), and prints the ratios the
+// start-up must stay within.
 // Usage: snapshot_bench [runs]   (at least 15; the temporary directories go
 // under $TMPDIR)
+#include "bench/BareListing.h"
 #include "platform/SysUtils.h"
 #include "tools/Home.h"
 
@@ -95,10 +98,18 @@ double TimeFind(const fs::path& Dir) {
   return ms;
 }
 
+double TimeBareListing(const fs::path& Dir, long Entries) {
+  const TClock::time_point start = TClock::now();
+  const long listed = BareListing(Dir.c_str());
+  const double ms = MsSince(start);
+  if (listed != Entries + 2) Fail("the bare listing found " + std::to_string(listed) + " entries");
+  return ms;
+}
+
 struct TSize {
   int Entries;
   fs::path Dir;
-  std::vector<double> SnapshotMs, FindMs;
+  std::vector<double> SnapshotMs, FindMs, ListingMs;
 };
 
 // Checks the snapshot saw the directory, and warms the caches for both.
@@ -106,6 +117,7 @@ void WarmUp(const TSize& Size) {
   int listed = 0;
   TimeSnapshot(Size.Dir, listed);
   TimeFind(Size.Dir);
+  TimeBareListing(Size.Dir, Size.Entries);
   // Everything but the hidden files lands in one of the two lists.
   const int expected = Size.Entries - (Size.Entries + 97) / 100;
   if (listed != expected)
@@ -127,7 +139,7 @@ int main(int argc, char** argv) {
   const fs::path& root = BenchRoot;
   const fs::path start = fs::current_path();
 
-  std::vector<TSize> sizes = {{10000, root / "10000", {}, {}}, {100000, root / "100000", {}, {}}};
+  std::vector<TSize> sizes = {{10000, root / "10000", {}, {}, {}}, {100000, root / "100000", {}, {}, {}}};
   for (TSize& size : sizes) Populate(size.Dir, size.Entries);
   for (const TSize& size : sizes) WarmUp(size);
   // Sizes and programs take turns, so that a change in the machine's load
@@ -137,14 +149,17 @@ int main(int argc, char** argv) {
       int listed = 0;
       size.SnapshotMs.push_back(TimeSnapshot(size.Dir, listed));
       size.FindMs.push_back(TimeFind(size.Dir));
+      size.ListingMs.push_back(TimeBareListing(size.Dir, size.Entries));
     }
-  std::vector<double> snapshotMs, findMs;
+  std::vector<double> snapshotMs, findMs, listingMs;
   for (const TSize& size : sizes) {
     snapshotMs.push_back(Median(size.SnapshotMs));
     findMs.push_back(Median(size.FindMs));
-    std::printf("entries %d: snapshot %.2f ms (%.0f ns/entry), find %.2f ms (%.0f ns/entry), medians of %d runs\n",
+    listingMs.push_back(Median(size.ListingMs));
+    std::printf("entries %d: snapshot %.2f ms (%.0f ns/entry), find %.2f ms (%.0f ns/entry), "
+                "bare getdents64 pass %.2f ms, medians of %d runs\n",
                 size.Entries, snapshotMs.back(), snapshotMs.back() * 1e6 / size.Entries, findMs.back(),
-                findMs.back() * 1e6 / size.Entries, runs);
+                findMs.back() * 1e6 / size.Entries, listingMs.back(), runs);
   }
   fs::current_path(start);
   fs::remove_all(root);
@@ -153,5 +168,7 @@ int main(int argc, char** argv) {
   const double ratio = std::max(snapshotMs[0] / findMs[0], snapshotMs[1] / findMs[1]);
   std::printf("snapshot_vs_find %.3f 1.1\n", ratio);
   std::printf("snapshot_growth_10k_to_100k %.3f 11\n", snapshotMs[1] / snapshotMs[0]);
+  // 100,000 entries: two passes are the floor for the two steps.
+  std::printf("snapshot_vs_listing %.3f 3\n", snapshotMs[1] / listingMs[1]);
   return 0;
 }

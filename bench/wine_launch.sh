@@ -54,10 +54,10 @@ wineserver -p </dev/null >"$work/wineserver.log" 2>&1
 launch() {  # launch TAG TITLE EXE: appends to $work/TAG.paint
   local tag=$1 title=$2 exe=$3
   # map_wait's own output goes to a file: Wine's helpers may outlive the program.
-  (cd "$work" && "$map_wait" --name "$title" --painted --settle 100 --timeout 30 -- wine "$exe") \
+  (cd "$work" && "$map_wait" --name "$title" --settle 100 --timeout 30 -- wine "$exe") \
     </dev/null >"$work/launch.out" 2>"$work/launch.err" || fail "$tag did not paint its window: $(cat "$work/launch.err")"
-  local map hwm paint
-  read -r _ map _ hwm _ paint <"$work/launch.out"
+  local paint
+  read -r _ paint _ <"$work/launch.out"
   echo "$paint" >>"$work/$tag.paint"
 }
 

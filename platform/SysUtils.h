@@ -65,9 +65,45 @@ struct TFindStateCloser {
   void operator()(TFindState* State) const;
 };
 
+// The attribute word of an entry found, read and assigned as an int. Where
+// the listing told the search all it needed to decide, the rest of the word
+// (the read-only bit, say) is asked of the system only if the word is read:
+// in a large directory that question costs more than the listing. A copy
+// holds the full word.
+class TSearchAttr {
+public:
+  TSearchAttr(int Value = 0) : FValue(Value) {}
+  TSearchAttr(const TSearchAttr& Other) : FValue(Other) {}
+  TSearchAttr& operator=(const TSearchAttr& Other) {
+    const int value = Other;
+    FValue = value;
+    FResolve = nullptr;
+    return *this;
+  }
+  operator int() const {
+    if (FResolve) {
+      FValue = FResolve(FState, FValue);
+      FResolve = nullptr;
+    }
+    return FValue;
+  }
+  // For the platform's search: the word as far as known, and how the open
+  // search completes it from that.
+  void SetPending(int Known, int (*Resolve)(const TFindState*, int), const TFindState* State) {
+    FValue = Known;
+    FResolve = Resolve;
+    FState = State;
+  }
+
+private:
+  mutable int FValue;
+  mutable int (*FResolve)(const TFindState*, int) = nullptr;
+  const TFindState* FState = nullptr;
+};
+
 struct TSearchRec {
   std::string Name;
-  int Attr = 0;
+  TSearchAttr Attr;
   // Hidden, system, volume and directory bits the caller's filter did not name.
   int ExcludeAttr = 0;
   // The open search; released by FindClose, or with the record.

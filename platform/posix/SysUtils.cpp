@@ -185,6 +185,9 @@ struct TFindState {
   bool MatchAll = false;
   std::wstring Mask;
   locale_t CType = locale_t{};
+  // The entry last found, while its attribute word waits to be read.
+  const char* Name = nullptr;
+  unsigned char Type = DT_UNKNOWN;
 
   ~TFindState() {
     if (Dir) closedir(Dir);
@@ -195,6 +198,23 @@ struct TFindState {
 void TFindStateCloser::operator()(TFindState* State) const {
   delete State;
 }
+
+namespace {
+
+// Completes the word of the entry last found; what the listing told if the
+// entry has gone meanwhile.
+int ResolveFoundAttr(const TFindState* State, int Known) {
+  const std::optional<int> attr = EntryAttr(dirfd(State->Dir), State->Name, State->Type);
+  return attr ? *attr | (Known & faHidden) : Known;
+}
+
+// Where the search decides by kinds the listing cannot tell (a link's target,
+// an entry without a type), it must ask before it keeps the entry.
+bool DecisionNeedsTheSystem(unsigned char Type, int ExcludeAttr) {
+  return (Type == DT_LNK || TypeAttr(Type) == 0) && (ExcludeAttr & (faSysFile | faDirectory)) != 0;
+}
+
+}  // namespace
 
 void InitCommandLine(int argc, char** argv) {
   std::vector<std::string> words;
@@ -290,6 +310,8 @@ std::string GetCurrentDir() {
 }
 
 int FindFirst(const std::string& Path, int Attr, TSearchRec& F) {
+  // A word still waiting on the previous search is no longer asked for.
+  F.Attr.SetPending(0, nullptr, nullptr);
   F.FindHandle.reset();
   F.ExcludeAttr = ~Attr & (faHidden | faSysFile | faVolumeID | faDirectory);
   const std::size_t delim = Path.rfind(PathDelim);
@@ -318,6 +340,8 @@ int FindNext(TSearchRec& F) {
   // Only a real mask needs the user's characters; "*.*" is the common case.
   std::optional<TLocaleScope> scope;
   if (!state->MatchAll) scope.emplace(state->CType);
+  // The previous entry's word is not asked for once the search moves on.
+  F.Attr.SetPending(0, nullptr, nullptr);
   const int dirFd = dirfd(state->Dir);
   for (;;) {
     errno = 0;
@@ -325,17 +349,29 @@ int FindNext(TSearchRec& F) {
     if (!entry) return errno != 0 ? errno : ENOENT;
     if (!state->MatchAll && !MatchesMask(Characters(entry->d_name), state->Mask)) continue;
     const int hidden = IsHiddenName(entry->d_name) ? faHidden : 0;
+    const int known = hidden | TypeAttr(entry->d_type);
     // Pass over what the name and type already rule out, before asking for more.
-    if ((hidden | TypeAttr(entry->d_type)) & F.ExcludeAttr) continue;
-    const std::optional<int> attr = EntryAttr(dirFd, entry->d_name, entry->d_type);
-    if (!attr || ((*attr | hidden) & F.ExcludeAttr)) continue;
+    if (known & F.ExcludeAttr) continue;
+    if (DecisionNeedsTheSystem(entry->d_type, F.ExcludeAttr)) {
+      const std::optional<int> attr = EntryAttr(dirFd, entry->d_name, entry->d_type);
+      if (!attr || ((*attr | hidden) & F.ExcludeAttr)) continue;
+      F.Name = entry->d_name;
+      F.Attr = *attr | hidden;
+      return 0;
+    }
+    // The read-only bit never excludes, and nothing else is left to learn:
+    // the rest of the word waits until it is read.
     F.Name = entry->d_name;
-    F.Attr = *attr | hidden;
+    state->Name = entry->d_name;
+    state->Type = entry->d_type;
+    F.Attr.SetPending(known, ResolveFoundAttr, state);
     return 0;
   }
 }
 
 void FindClose(TSearchRec& F) {
+  // The word of the last entry found is still there to be read afterwards.
+  static_cast<void>(static_cast<int>(F.Attr));
   F.FindHandle.reset();
 }
 

@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -77,17 +78,20 @@ struct TStartupMessage {
 };
 QtMessageHandler PreviousHandler = nullptr;
 std::vector<TStartupMessage> HeldMessages;
+std::mutex HeldMessagesLock;  // Qt may log from its own threads
 bool QuietRuntimeDirectory = false;
 
 void StartupMessages(QtMsgType Type, const QMessageLogContext& Context, const QString& Message) {
   if (Type == QtFatalMsg) NoDisplay("cannot open " + DisplayNames());
   // The runtime directory that is deliberately not made (below).
   if (QuietRuntimeDirectory && Message.startsWith(QLatin1String("QStandardPaths:"))) return;
+  const std::lock_guard<std::mutex> lock(HeldMessagesLock);
   HeldMessages.push_back({Type, Context.file ? Context.file : "", Context.function ? Context.function : "",
                           Context.category ? Context.category : "", Context.line, Message});
 }
 
 void ShowHeldMessages() {
+  const std::lock_guard<std::mutex> lock(HeldMessagesLock);
   for (const TStartupMessage& message : HeldMessages) {
     const QMessageLogContext context(message.File.empty() ? nullptr : message.File.c_str(), message.Line,
                                      message.Function.empty() ? nullptr : message.Function.c_str(),

@@ -8,14 +8,18 @@
 #       a new network namespace, refuses before it changes anything
 #   xvfb_ends_with_its_session  a session shell killed outright takes its
 #       Xvfb with it
+#   bench_figures_that_miss_fail  a figure above its target, or one not
+#       measured, fails the benchmark run
+#   launch_is_timed_to_the_first_paint MAP_WAIT LATE_PAINTER  a window mapped
+#       at once and painted 400 ms later is timed to its paint
 # Cases that change mounts do it in a private mount namespace of their own.
 #
 # usage: tests/harness/harness_tests.sh CASE
 set -euo pipefail
 here=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")" && pwd -P)
 root=$(cd -- "$here/../.." && pwd -P)
-# The Xvfb case needs the sandbox's private X socket directory.
-if [[ ${1:-} == xvfb_ends_with_its_session && -z ${VESKARI_SANDBOX:-} ]]; then
+# The X cases need the sandbox's private X socket directory.
+if [[ ${1:-} == @(xvfb_ends_with_its_session|launch_is_timed_to_the_first_paint) && -z ${VESKARI_SANDBOX:-} ]]; then
   exec "$root/scripts/sandbox" --no-dns -- bash "${BASH_SOURCE[0]}" "$@"
 fi
 work=$(mktemp -d)
@@ -65,10 +69,15 @@ sandbox_without_etc_hosts() {
     private --mount
     return
   fi
-  # Here: a private copy of /etc without a hosts file, mounted over /etc.
-  local copy=$2/etc
-  cp -a /etc "$copy"
-  rm -f "$copy/hosts"
+  # Here: an /etc of links to the real one's entries, all but the hosts file,
+  # mounted over /etc (the real one stays reachable through a bind mount).
+  local real=$2/real-etc copy=$2/etc entry
+  mkdir "$real" "$copy"
+  mount --bind /etc "$real"
+  for entry in "$real"/* "$real"/.[!.]*; do
+    [[ -e $entry || -L $entry ]] || continue
+    [[ ${entry##*/} == hosts ]] || ln -s "$entry" "$copy/${entry##*/}"
+  done
   mount --bind "$copy" /etc
   [[ ! -e /etc/hosts ]] || fail "could not take /etc/hosts away for the case"
   local got
@@ -125,8 +134,33 @@ xvfb_ends_with_its_session() {
   fail "Xvfb (pid $xvfb_pid) outlived the session that started it"
 }
 
+bench_figures_that_miss_fail() {
+  local check=$root/bench/check_figures
+  printf 'a 1.0 1.15\nb 0.21 3\nc 3 3\n' | "$check" || fail "figures within their targets failed"
+  local row
+  for row in "a 1.2 1.15" "b nan 3" "c missing 3" "d  3"; do
+    if printf 'ok 1 2\n%s\n' "$row" | "$check" 2>/dev/null; then fail "the figure line '$row' passed"; fi
+  done
+  grep -q 'bench/check_figures' "$root/bench/run_all.sh" || fail "bench/run_all.sh does not check its figures"
+  return 0
+}
+
+launch_is_timed_to_the_first_paint() {
+  local map_wait=$1 painter=$2 out
+  fail() { echo "harness: $*" >&2; exit 1; }
+  # shellcheck source=../session/x_session.sh
+  . "$root/tests/session/x_session.sh"
+  start_xvfb :62 "$work/xvfb.log"
+  trap 'kill "$xvfb_pid" 2>/dev/null || true; rm -rf -- "$work"' EXIT
+  out=$("$map_wait" --name "late painter" --settle 0 -- "$painter" 400) || fail "map_wait failed: $out"
+  local paint map
+  read -r _ paint _ _ _ map <<<"$out"
+  awk -v p="$paint" -v m="$map" 'BEGIN { exit !(p - m >= 400 && m < 400) }' ||
+    fail "mapped at $map ms, painted at $paint ms: the paint 400 ms after the map was not waited for"
+}
+
 case ${1:-} in
   closing_line_after_a_failing_run | sandbox_without_etc_hosts | inner_stage_needs_its_own_network | \
-    xvfb_ends_with_its_session) "$@" ;;
+    xvfb_ends_with_its_session | bench_figures_that_miss_fail | launch_is_timed_to_the_first_paint) "$@" ;;
   *) echo "usage: ${0##*/} CASE" >&2; exit 2 ;;
 esac

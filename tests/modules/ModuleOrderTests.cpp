@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -30,6 +32,12 @@ TSeen BeforeStart, AfterStart, AtWindowDestroy, AfterStop;
 // Whether Home existed when the socket start-up was called, and how often it was.
 bool HomeAtSocketStartup = false;
 int SocketStartups = 0;
+std::vector<std::string> ParamsAfterStart;
+
+// Toolkit options after the test's own words: Qt must not act on them (with
+// "-platform xcb" it would leave the offscreen platform and fail to start),
+// and the snapshot keeps them.
+const std::vector<std::string> ToolkitOptions = {"-platform", "xcb", "-display", ":9", "-qwindowtitle", "x"};
 
 class TWatchedWindow : public TfmDNScall {
 public:
@@ -69,6 +77,13 @@ TEST(ModuleOrder, ShutdownReleasesWhatStartUpMade) {
   EXPECT_EQ(fmDNScall, nullptr);
 }
 
+TEST(ModuleOrder, ToolkitOptionsStayTheSnapshotsWords) {
+  ASSERT_GE(ParamsAfterStart.size(), 1 + ToolkitOptions.size());
+  const std::vector<std::string> last(ParamsAfterStart.end() - static_cast<long>(ToolkitOptions.size()),
+                                      ParamsAfterStart.end());
+  EXPECT_EQ(last, (std::vector<std::string>{"-PLATFORM", "XCB", "-DISPLAY", ":9", "-QWINDOWTITLE", "X"}));
+}
+
 }  // namespace
 
 // The link puts this in front of the platform's WSAStartup (--wrap, by the
@@ -84,8 +99,14 @@ int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   BeforeStart = Look();
-  StartModules(argc, argv);
+  std::vector<char*> words(argv, argv + argc);
+  std::vector<std::string> options = ToolkitOptions;
+  for (std::string& option : options) words.push_back(option.data());
+  words.push_back(nullptr);
+  int count = static_cast<int>(words.size()) - 1;
+  StartModules(count, words.data());
   AfterStart = Look();
+  for (int i = 0; i < Home->Params->Count(); ++i) ParamsAfterStart.push_back(Home->Params->Strings(i));
   TWatchedWindow* window = nullptr;
   Application->CreateForm(window);
   fmDNScall = window;

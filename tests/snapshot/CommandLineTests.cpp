@@ -22,7 +22,8 @@ using TOutput = std::map<std::string, std::vector<std::string>>;
 std::string EnterPrivateRoot(const fs::path& Exe, const fs::path& NewRoot, const std::string& Name, fs::path& Copy) {
   const uid_t uid = geteuid();
   const gid_t gid = getegid();
-  if (unshare(CLONE_NEWNS | (uid == 0 ? 0 : CLONE_NEWUSER)) != 0) return "unshare: " + std::string(std::strerror(errno));
+  if (unshare(CLONE_NEWNS | (uid == 0 ? 0 : CLONE_NEWUSER)) != 0)
+    return "unshare: " + std::string(std::strerror(errno));
   if (uid != 0) {
     auto write = [](const char* file, const std::string& text) {
       std::ofstream out(file);

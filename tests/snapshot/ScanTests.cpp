@@ -12,6 +12,8 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -66,6 +68,17 @@ extern "C" dirent* readdir(DIR* Dir) {
   Withheld = Copy(*entry);
   Withheld.d_type = DT_UNKNOWN;
   return &Withheld;
+}
+
+// The names the system was asked about (fstatat), while a test counts them.
+bool CountingStats = false;
+std::vector<std::string> StatNames;
+
+extern "C" int fstatat(int DirFd, const char* Name, struct stat* Info, int Flags) noexcept {
+  using TFstatat = int (*)(int, const char*, struct stat*, int);
+  static const auto systemFstatat = reinterpret_cast<TFstatat>(dlsym(RTLD_NEXT, "fstatat"));
+  if (CountingStats) StatNames.emplace_back(Name);
+  return systemFstatat(DirFd, Name, Info, Flags);
 }
 
 extern "C" int closedir(DIR* Dir) {
@@ -211,6 +224,56 @@ TEST(DirectorySearch, AsksTheSystemWhereTheListingGivesNoTypes) {
   EXPECT_EQ(SortedNames(*home->Dirs), std::vector<std::string>{"dir"});
   EXPECT_EQ(SortedNames(*home->Files),
             (std::vector<std::string>{"dangling", "file", "link_file", "link_ro_file", "ro_file"}));
+}
+
+class TStatCount {
+public:
+  TStatCount() {
+    StatNames.clear();
+    CountingStats = true;
+  }
+  ~TStatCount() { CountingStats = false; }
+  TStatCount(const TStatCount&) = delete;
+  TStatCount& operator=(const TStatCount&) = delete;
+  std::set<std::string> Names() const { return {StatNames.begin(), StatNames.end()}; }
+};
+
+// In a large directory a question per entry costs more than the listing: the
+// system is asked only where its answer decides what is kept, or where the
+// attribute word is read.
+TEST(DirectorySearch, AsksTheSystemOnlyWhereTheAnswerMatters) {
+  const TTempDir temp;
+  const fs::path d = MakeEveryKind(temp.Path());
+  {
+    SCOPED_TRACE("snapshot");
+    const TStatCount count;
+    const std::unique_ptr<THome> home = HomeIn(d);
+    EXPECT_EQ(SortedNames(*home->Files),
+              (std::vector<std::string>{"dangling", "file", "link_file", "link_ro_file", "ro_file"}));
+    // The directories, whose read-only bit decides Dirs, and the links, whose
+    // targets decide Files; no plain file.
+    EXPECT_EQ(count.Names().count("ro_dir"), 1u);
+    EXPECT_EQ(count.Names().count("link_dir"), 1u);
+    for (const std::string& name : count.Names())
+      EXPECT_TRUE(name.starts_with("link_") || name == "dangling" || name.ends_with("dir") || name == "." ||
+                  name == "..")
+          << "asked about " << name;
+  }
+  {
+    SCOPED_TRACE("words read");
+    const TStatCount count;
+    TSearchRec search;
+    ASSERT_EQ(FindFirst(d.string() + "/ro_*", faArchive, search), 0);
+    EXPECT_TRUE(count.Names().empty()) << "asked before the word was read";
+    EXPECT_EQ(search.Name, "ro_file");
+    const int word = search.Attr;
+    EXPECT_EQ(word, faArchive | faReadOnly);
+    EXPECT_EQ(count.Names(), std::set<std::string>{"ro_file"});
+    // Read after the search closed, the last word is still whole.
+    ASSERT_EQ(FindFirst(d.string() + "/ro_file", faArchive, search), 0);
+    FindClose(search);
+    EXPECT_EQ(search.Attr, faArchive | faReadOnly);
+  }
 }
 
 TEST(DirectorySearch, PassesOverKindsTheFilterDoesNotName) {

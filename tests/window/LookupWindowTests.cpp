@@ -78,7 +78,8 @@ TEST_F(LookupWindow, ShowsItsControlsWhereTheyStandInTheClientArea) {
   // The focus starts on the first button; Tab goes round in the stored order.
   ASSERT_TRUE(QTest::qWaitForWindowActive(Widget(Window)));
   EXPECT_EQ(QApplication::focusWidget(), Widget(Window->Button1));
-  for (TControl* next : std::initializer_list<TControl*>{Window->Button2, Window->Edit1, Window->Edit2, Window->Button1}) {
+  const std::initializer_list<TControl*> tabOrder = {Window->Button2, Window->Edit1, Window->Edit2, Window->Button1};
+  for (TControl* next : tabOrder) {
     SCOPED_TRACE(next->Name());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), Widget(next));
