@@ -133,7 +133,10 @@ void Native::Destroy(TNativeControl* Handle) {
 }
 
 void Native::SetBounds(TNativeControl* Handle, int Left, int Top, int Width, int Height) {
-  if (Handle->Window) MoveWindow(Handle->Window, Left, Top, Width, Height, IsWindowVisible(Handle->Window));
+  if (!Handle->Window) return;
+  UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+  if (!IsWindowVisible(Handle->Window)) flags |= SWP_NOREDRAW | SWP_NOCOPYBITS;
+  SetWindowPos(Handle->Window, nullptr, Left, Top, Width, Height, flags);
 }
 
 void Native::SetText(TNativeControl* Handle, const std::string& Text) {
