@@ -2,6 +2,7 @@
 // frame and fonts the system gives, Enter in the fields, the tab order, Enter
 // and Space on a focused button, and the hourglass while the resolver works.
 #include "app/DnsCall.h"
+#include "platform/Dialogs.h"
 #include "tests/support/ResolverObserver.h"
 #include "tests/support/Sandbox.h"
 #include "tests/win32/support/GuiInput.h"
@@ -192,6 +193,51 @@ TEST_F(LookupWindow, ClickOnAButtonLooksUp) {
   EXPECT_TRUE(PumpUntil([&] { return Window->Edit2->Text() == "127.0.2.1"; }));
   EXPECT_EQ(observer.Calls.size(), 1u);
   EXPECT_EQ(GetFocus(), NativeWindow(Window->Button1));
+}
+
+// Enter pressed in the help dialog once it is up; a dialog still up after five
+// seconds is ended, so a fault shows as a failure and not as a hang.
+bool HelpSeen = false;
+
+TMessageForm* ActiveMessageForm() {
+  return dynamic_cast<TMessageForm*>(Native::ActiveForm());
+}
+
+void CALLBACK PressEnterInHelp(HWND, UINT, UINT_PTR Id, DWORD) {
+  if (!ActiveMessageForm()) return;
+  KillTimer(nullptr, Id);
+  HelpSeen = true;
+  SendKey(VK_RETURN, false);
+}
+
+void CALLBACK EndHelp(HWND, UINT, UINT_PTR Id, DWORD) {
+  KillTimer(nullptr, Id);
+  if (TMessageForm* help = ActiveMessageForm()) help->SetModalResult(-1);
+}
+
+TEST_F(LookupWindow, EnterThatClosesTheHelpIsNoReleaseInTheField) {
+  RequireSandbox();
+  TResolverObserver observer;
+  Window->Edit1->SetText("trio.veskari.test");
+  Window->Edit1->SetFocus();
+  HelpSeen = false;
+  const UINT_PTR press = SetTimer(nullptr, 0, 20, &PressEnterInHelp);
+  const UINT_PTR guard = SetTimer(nullptr, 0, 5000, &EndHelp);
+  // F1's release shows the help, which runs its own loop until Enter goes down in it.
+  TapKey(VK_F1);
+  EXPECT_TRUE(PumpUntil([&] { return HelpSeen && GetActiveWindow() == NativeWindow(Window); }));
+  KillTimer(nullptr, press);
+  KillTimer(nullptr, guard);
+  EXPECT_EQ(GetFocus(), NativeWindow(Window->Edit1)) << "the field has the focus back";
+  // The Enter that went down in the dialog comes up in the field.
+  SendKey(VK_RETURN, true);
+  PumpUntil([] { return false; }, 200);
+  EXPECT_TRUE(observer.Calls.empty()) << "the release of the dialog's Enter started a lookup";
+  EXPECT_EQ(Window->Edit2->Text(), "");
+  // A whole Enter in the field still looks up.
+  TapKey(VK_RETURN);
+  EXPECT_TRUE(PumpUntil([&] { return Window->Edit2->Text() == "127.0.2.1"; }));
+  EXPECT_EQ(observer.Calls.size(), 1u);
 }
 
 TEST_F(LookupWindow, HourGlassIsTheSystemsCursorWhileTheResolverWorks) {
