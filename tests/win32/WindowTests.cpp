@@ -58,6 +58,27 @@ TEST_F(LookupWindow, FrameAndClientAreaAreTheSystems) {
   EXPECT_EQ(style & WS_OVERLAPPEDWINDOW, WS_OVERLAPPEDWINDOW);
 }
 
+TEST_F(LookupWindow, MovedOrResizedFromOutsideTheFormKnowsItsOuterBounds) {
+  HWND window = NativeWindow(Window);
+  // As a window manager or the user's drag would: the system moves the window.
+  SetWindowPos(window, nullptr, 40, 50, 300, 160, SWP_NOZORDER | SWP_NOACTIVATE);
+  Pump();
+  EXPECT_EQ(Window->Left(), 40);
+  EXPECT_EQ(Window->Top(), 50);
+  EXPECT_EQ(Window->Width(), 300);
+  EXPECT_EQ(Window->Height(), 160);
+  RECT client;
+  GetClientRect(window, &client);
+  EXPECT_EQ(Window->ClientWidth(), client.right);
+  EXPECT_EQ(Window->ClientHeight(), client.bottom);
+  // The controls keep their places from the top-left corner.
+  RECT edit;
+  GetWindowRect(NativeWindow(Window->Edit2), &edit);
+  MapWindowPoints(HWND_DESKTOP, window, reinterpret_cast<POINT*>(&edit), 2);
+  EXPECT_EQ(edit.left, 132);
+  EXPECT_EQ(edit.top, 41);
+}
+
 TEST_F(LookupWindow, ControlsAreTheSystemsOwnWithTheStoredPlaces) {
   struct TExpected {
     TControl* Control;
