@@ -54,6 +54,9 @@ bool ToCore(TNativeControl* Native, UINT Message, WPARAM WParam, LPARAM LParam) 
   switch (Message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
+      // Alt+Space opens the window's menu, whatever has the focus; the core
+      // must not take it for a button's Space.
+      if (Message == WM_SYSKEYDOWN && WParam == VK_SPACE && (LParam & (1 << 29))) return false;
       const bool taken = RawKeyDown(control, RawKeyOf(WParam, LParam, true));
       KeyDownTaken = taken;
       return taken || alive.expired();

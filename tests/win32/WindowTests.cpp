@@ -206,6 +206,32 @@ TEST_F(LookupWindow, SpaceOnAFocusedButtonPressesItAndClicksOnRelease) {
   EXPECT_EQ(observer.Calls.size(), 1u);
 }
 
+// Esc while the window menu is up, until the menu's own loop ends.
+bool MenuSeen = false;
+
+void CALLBACK CloseWindowMenu(HWND, UINT, UINT_PTR, DWORD) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetCurrentThreadId(), &info) || !(info.flags & GUI_INMENUMODE)) return;
+  MenuSeen = true;
+  TapKey(VK_ESCAPE);
+}
+
+TEST_F(LookupWindow, AltSpaceOnAFocusedButtonOpensTheWindowMenuAndClicksNothing) {
+  TResolverObserver observer;
+  Window->Button1->SetFocus();
+  MenuSeen = false;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 20, &CloseWindowMenu);
+  SendKey(VK_MENU, false);
+  TapKey(VK_SPACE);
+  SendKey(VK_MENU, true);
+  EXPECT_TRUE(PumpUntil([] { return MenuSeen; }, 2000)) << "no window menu";
+  KillTimer(nullptr, timer);
+  PumpUntil([] { return false; }, 200);
+  EXPECT_TRUE(observer.Calls.empty()) << "Alt+Space clicked the button";
+  EXPECT_EQ(SendMessageW(NativeWindow(Window->Button1), BM_GETSTATE, 0, 0) & BST_PUSHED, 0);
+}
+
 TEST_F(LookupWindow, ClickOnAButtonLooksUp) {
   RequireSandbox();
   TResolverObserver observer;
