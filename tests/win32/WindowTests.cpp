@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -307,6 +308,80 @@ TEST_F(LookupWindow, HourGlassIsTheSystemsCursorWhileTheResolverWorks) {
   EXPECT_EQ(afterSetCursor, wait);
   EXPECT_NE(GetCursor(), wait) << "the hourglass stayed after the lookup";
   EXPECT_EQ(Screen->Cursor(), crDefault);
+}
+
+// The X server's cursor: its size and hot spot.
+struct TXCursor {
+  int Width = 0, Height = 0, XHot = -1, YHot = -1;
+};
+
+// What the user sees now, asked of the X server by the host helper, which
+// Wine starts as it starts a Windows program; it answers through a file.
+TXCursor XServerCursor() {
+  const std::string unixFile = "/tmp/veskari-x-cursor-" + std::to_string(GetCurrentProcessId());
+  std::string windowsFile = "Z:" + unixFile;
+  std::string helper = std::string("Z:") + X_CURSOR_HELPER;
+  for (std::string* path : {&windowsFile, &helper})
+    for (char& c : *path)
+      if (c == '/') c = '\\';
+  DeleteFileA(windowsFile.c_str());
+  std::wstring command = WideOf(helper + " " + unixFile);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  TXCursor cursor;
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    return cursor;
+  WaitForSingleObject(process.hProcess, 5000);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  for (int i = 0; i < 100 && cursor.XHot < 0; ++i) {
+    std::ifstream in(windowsFile);
+    if (!(in >> cursor.Width >> cursor.Height >> cursor.XHot >> cursor.YHot)) {
+      cursor = {};
+      Sleep(20);
+    }
+  }
+  DeleteFileA(windowsFile.c_str());
+  return cursor;
+}
+
+TEST_F(LookupWindow, HourGlassReachesTheXServerWhileTheResolverWorks) {
+  RequireSandbox();
+  TResolverObserver observer;
+  // The pointer over the form's bare background, where the arrow shows.
+  POINT point{238, 75};
+  ClientToScreen(NativeWindow(Window), &point);
+  SetCursorPos(point.x, point.y);
+  PumpUntil([] { return false; }, 200);
+  const TXCursor before = XServerCursor();
+  TXCursor during;
+  observer.ByName = [&](const char* name) {
+    // The loop is blocked here: only what went to the X server at once shows.
+    during = XServerCursor();
+    return DefaultResolverCalls.GetHostByName(name);
+  };
+  Window->Edit1->SetText("trio.veskari.test");
+  TapIn(Window->Edit1, VK_RETURN);
+  ASSERT_TRUE(PumpUntil([&] { return Window->Edit2->Text() == "127.0.2.1"; }));
+  PumpUntil([] { return false; }, 200);
+  const TXCursor after = XServerCursor();
+
+  // The hourglass as the X server shows it, set while the loop runs freely;
+  // Wine makes its own X cursor of the system's, cut to the drawn part.
+  Screen->SetCursor(crHourGlass);
+  PumpUntil([] { return false; }, 100);
+  const TXCursor hourGlass = XServerCursor();
+  Screen->SetCursor(crDefault);
+  Pump();
+
+  ASSERT_GE(before.XHot, 0) << "the helper gave no answer";
+  const auto same = [](const TXCursor& a, const TXCursor& b) {
+    return a.Width == b.Width && a.Height == b.Height && a.XHot == b.XHot && a.YHot == b.YHot;
+  };
+  EXPECT_FALSE(same(before, hourGlass)) << "the arrow looks like the hourglass: the check proves nothing";
+  EXPECT_TRUE(same(during, hourGlass)) << "no hourglass on the X server while the resolver works";
+  EXPECT_TRUE(same(after, before)) << "the arrow is not back after the lookup";
 }
 
 }  // namespace
