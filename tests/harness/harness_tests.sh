@@ -155,7 +155,9 @@ launch_is_timed_to_the_first_paint() {
   out=$("$map_wait" --name "late painter" --settle 0 -- "$painter" 400) || fail "map_wait failed: $out"
   local paint map
   read -r _ paint _ _ _ map <<<"$out"
-  awk -v p="$paint" -v m="$map" 'BEGIN { exit !(p - m >= 400 && m < 400) }' ||
+  # The painter sleeps from its own show, which map_wait sees a little after the
+  # map: the paint is at least 400 ms after the launch, not after the map seen.
+  awk -v p="$paint" -v m="$map" 'BEGIN { exit !(p >= 400 && m < 400) }' ||
     fail "mapped at $map ms, painted at $paint ms: the paint 400 ms after the map was not waited for"
 }
 
