@@ -3,6 +3,7 @@
 // (GetModuleFileNameW, GetCommandLineW, CharUpperBuffW, the file calls) and
 // their answers are turned back at once.
 #include "platform/SysUtils.h"
+#include "platform/win32/WideText.h"
 
 #include <windows.h>
 
@@ -12,24 +13,6 @@
 #include <vector>
 
 namespace {
-
-std::wstring Widen(std::string_view Text) {
-  if (Text.empty()) return {};
-  const int length = MultiByteToWideChar(CP_UTF8, 0, Text.data(), static_cast<int>(Text.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, Text.data(), static_cast<int>(Text.size()), wide.data(), length);
-  return wide;
-}
-
-std::string Narrow(std::wstring_view Text) {
-  if (Text.empty()) return {};
-  const int length =
-      WideCharToMultiByte(CP_UTF8, 0, Text.data(), static_cast<int>(Text.size()), nullptr, 0, nullptr, nullptr);
-  std::string narrow(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, Text.data(), static_cast<int>(Text.size()), narrow.data(), length, nullptr,
-                      nullptr);
-  return narrow;
-}
 
 // The length of the well-formed UTF-8 character at the front of Text, 0 when
 // it starts with a byte that begins none (overlong forms and surrogates included).
@@ -71,7 +54,7 @@ std::vector<std::string> SplitCommandLine(std::wstring_view Line) {
       if (Line[pos] == L'"') quoted = !quoted;
       else word.push_back(Line[pos]);
     }
-    if (!word.empty()) words.push_back(Narrow(word));
+    if (!word.empty()) words.push_back(Utf8Of(word));
   }
   return words;
 }
@@ -97,7 +80,7 @@ std::string ExecutablePath() {
     const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
     if (length == 0) return "";
     // A result that fills the buffer may have been cut short.
-    if (length < path.size()) return Narrow(std::wstring_view(path.data(), length));
+    if (length < path.size()) return Utf8Of(std::wstring_view(path.data(), length));
     path.resize(path.size() * 2);
   }
 }
@@ -148,7 +131,7 @@ std::string MapCase(const std::string& S, DWORD(WINAPI* Map)(LPWSTR, DWORD)) {
   const auto flush = [&] {
     if (run.empty()) return;
     Map(run.data(), static_cast<DWORD>(run.size()));
-    result += Narrow(run);
+    result += Utf8Of(run);
     run.clear();
   };
   std::size_t pos = 0;
@@ -159,7 +142,7 @@ std::string MapCase(const std::string& S, DWORD(WINAPI* Map)(LPWSTR, DWORD)) {
       result += S[pos++];
       continue;
     }
-    run += Widen(std::string_view(S).substr(pos, length));
+    run += WideOf(std::string_view(S).substr(pos, length));
     pos += length;
   }
   flush();
@@ -202,7 +185,7 @@ std::string GetCurrentDir() {
     const DWORD length = GetCurrentDirectoryW(static_cast<DWORD>(dir.size()), dir.data());
     if (length == 0) return "";
     // Too small a buffer gives the size needed, its zero included.
-    if (length < dir.size()) return Narrow(std::wstring_view(dir.data(), length));
+    if (length < dir.size()) return Utf8Of(std::wstring_view(dir.data(), length));
     dir.resize(length);
   }
 }
@@ -211,7 +194,7 @@ int FindFirst(const std::string& Path, int Attr, TSearchRec& F) {
   F.FindHandle.reset();
   F.ExcludeAttr = ~Attr & (faHidden | faSysFile | faVolumeID | faDirectory);
   std::unique_ptr<TFindState, TFindStateCloser> state(new TFindState);
-  state->Handle = FindFirstFileW(Widen(Path).c_str(), &state->Data);
+  state->Handle = FindFirstFileW(WideOf(Path).c_str(), &state->Data);
   if (state->Handle == INVALID_HANDLE_VALUE) return static_cast<int>(GetLastError());
   state->Pending = true;
   F.FindHandle = std::move(state);
@@ -228,7 +211,7 @@ int FindNext(TSearchRec& F) {
     state->Pending = false;
     const int attr = static_cast<int>(state->Data.dwFileAttributes);
     if (attr & F.ExcludeAttr) continue;
-    F.Name = Narrow(state->Data.cFileName);
+    F.Name = Utf8Of(state->Data.cFileName);
     F.Attr = attr;
     return 0;
   }
@@ -250,10 +233,10 @@ void ListDirectory(const std::string& Dir, const std::function<void(const TDirEn
   // "C:\" and "C:" need no "\" before the mask; "C:" with one would be another directory.
   const bool delimited = IsDelimiter(Dir.back()) || Dir.back() == '/';
   TFindState listing;
-  listing.Handle = FindFirstFileW(Widen(Dir + (delimited ? "*" : "\\*")).c_str(), &listing.Data);
+  listing.Handle = FindFirstFileW(WideOf(Dir + (delimited ? "*" : "\\*")).c_str(), &listing.Data);
   if (listing.Handle == INVALID_HANDLE_VALUE) return;
   do {
-    const std::string name = Narrow(listing.Data.cFileName);
+    const std::string name = Utf8Of(listing.Data.cFileName);
     Visit(TDirEntry(name.c_str(), static_cast<int>(listing.Data.dwFileAttributes)));
   } while (FindNextFileW(listing.Handle, &listing.Data));
 }

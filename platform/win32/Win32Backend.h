@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/common/Native.h"
+#include "platform/win32/WideText.h"
 
 #include <windows.h>
 
@@ -42,9 +43,6 @@ inline LPCWSTR SystemResource(LPCSTR Id) {
 // system menu and both boxes, or a fixed dialog frame with only the close box.
 std::pair<DWORD, DWORD> FrameStylesOf(TBorderStyle Style);
 
-// UTF-8 inside the program, UTF-16 at the system's calls.
-std::wstring WideOf(std::string_view Text);
-std::string Utf8Of(std::wstring_view Text);
 // Line breaks as a static control shows them: "\n" becomes "\r\n", and back.
 std::string WithCrLf(std::string_view Text);
 std::string WithoutCrLf(std::string_view Text);
