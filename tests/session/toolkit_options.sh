@@ -9,18 +9,10 @@
 set -euo pipefail
 exe=$(readlink -f -- "$1")
 here=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")" && pwd -P)
-workdir=$(mktemp -d)
-xvfb_pid=
-app_pid=
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$workdir"
-}
-trap cleanup EXIT
 fail() { echo "toolkit options: $*" >&2; exit 1; }
 # shellcheck source=x_session.sh
 . "$here/x_session.sh"
+begin_session
 
 start_xvfb :56 "$workdir/xvfb.log"
 unset QT_QPA_PLATFORM

@@ -11,16 +11,10 @@ set -euo pipefail
 exe=$1
 wine_run=$2
 here=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")" && pwd -P)
-workdir=$(mktemp -d)
-xvfb_pid=
-app_pid=
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$workdir"
-}
-trap cleanup EXIT
 fail() { echo "wine session: $*" >&2; exit 1; }
+# shellcheck source=x_session.sh
+. "$here/x_session.sh"
+begin_session
 # Wine draws the frame inside the X window: the client area begins after the
 # 4-pixel border and below the 19-pixel caption bar (this Wine's metrics for a
 # sizeable frame, AdjustWindowRectEx). Its single-line edits know no Ctrl+A.
@@ -29,8 +23,6 @@ client_y=23
 select_keys="End shift+Home"
 # The first program in a fresh Wine prefix waits for the prefix to be made.
 window_wait=90
-# shellcheck source=x_session.sh
-. "$here/x_session.sh"
 [ -n "${VESKARI_SANDBOX:-}" ] || fail "run through scripts/sandbox: the session needs the test DNS server"
 
 [ -n "${DISPLAY:-}" ] || start_xvfb :61 "$workdir/xvfb.log"

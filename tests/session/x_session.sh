@@ -10,6 +10,20 @@ client_y=${client_y:-0}
 select_keys=${select_keys:-ctrl+a}
 window_wait=${window_wait:-30}
 
+# A session's start: its work directory, and the trap that ends the program
+# (app_pid) and the X server (xvfb_pid) it started and removes the directory.
+begin_session() {
+  workdir=$(mktemp -d)
+  xvfb_pid=
+  app_pid=
+  trap end_session EXIT
+}
+end_session() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$workdir"
+}
+
 # Starts Xvfb on display $1, logging into $2; sets xvfb_pid and DISPLAY.
 # -nolock: the lock file would go to the shared /tmp; the sandbox keeps the
 # socket directory private already. The parent-death signal ends the server
