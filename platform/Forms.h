@@ -119,6 +119,7 @@ private:
   friend bool RawKeyDown(TControl*, const TRawKey&);
   friend bool RawKeyUp(TControl*, const TRawKey&);
   friend void RawDeactivated(TForm*);
+  friend void ReleaseSpaceButton(TForm*);
   friend void RawFormMoved(TForm*, int, int, int, int);
 };
 

@@ -17,11 +17,21 @@ bool IsButton(const TControl* Control) {
 
 }  // namespace
 
+// A button held down by Space goes up unclicked once the Space is let go of
+// elsewhere, the focus moves on or the mouse is pressed.
+void ReleaseSpaceButton(TForm* Form) {
+  if (TControl* button = Form->FSpaceButton) {
+    Form->FSpaceButton = nullptr;
+    Native::SetPressed(button->Native(), false);
+  }
+}
+
 bool RawKeyDown(TControl* Target, const TRawKey& Key) {
   TForm* form = FormOf(Target);
   if (!form) return false;
   if (!Key.Repeat) form->FPressedKeys.insert(Key.Identity);
   if (Key.Code == VK_TAB) {
+    ReleaseSpaceButton(form);
     form->FocusNext((Key.Shift & ssShift) != 0);
     return true;
   }
@@ -61,10 +71,7 @@ bool RawKeyUp(TControl* Target, const TRawKey& Key) {
 
   const std::weak_ptr<void> alive = Target->AliveToken();
   const bool spaceClick = Key.Code == VK_SPACE && form->FSpaceButton == Target;
-  if (spaceClick) {
-    form->FSpaceButton = nullptr;
-    Native::SetPressed(Target->Native(), false);
-  }
+  if (Key.Code == VK_SPACE) ReleaseSpaceButton(form);
   Word key = Key.Code;
   bool stopped = false;
   if (Target != form && form->KeyPreview() && form->OnKeyUp) {
@@ -81,6 +88,7 @@ bool RawKeyUp(TControl* Target, const TRawKey& Key) {
 }
 
 void RawMouseDown(TControl* Target, TMouseButton Button) {
+  if (TForm* form = FormOf(Target)) ReleaseSpaceButton(form);
   if (Button == TMouseButton::mbLeft) Target->FLeftButtonDown = true;
 }
 
@@ -98,10 +106,7 @@ void RawButtonClicked(TControl* Target) {
 void RawDeactivated(TForm* Form) {
   // Keys that go up while another window has the focus were never seen here.
   Form->FPressedKeys.clear();
-  if (TControl* button = Form->FSpaceButton) {
-    Form->FSpaceButton = nullptr;
-    Native::SetPressed(button->Native(), false);
-  }
+  ReleaseSpaceButton(Form);
 }
 
 void RawCloseBox(TForm* Form) {

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+#include <QMoveEvent>
 #include <QResizeEvent>
 #include <QStyle>
 
@@ -15,21 +16,32 @@
 
 namespace {
 
-// The top-level widget of a form: reports resizes. It is made while the form
-// is still being constructed, so it holds the control until used.
+// The top-level widget of a form: reports moves and resizes. It is made while
+// the form is still being constructed, so it holds the control until used.
 class TFormWidget : public QWidget {
 public:
   explicit TFormWidget(TNativeControl* Native) : FNative(Native) {}
 
 protected:
+  void moveEvent(QMoveEvent* Event) override;
   void resizeEvent(QResizeEvent* Event) override;
 
 private:
+  void ReportBounds();
   TNativeControl* FNative;
 };
 
+void TFormWidget::moveEvent(QMoveEvent* Event) {
+  QWidget::moveEvent(Event);
+  ReportBounds();
+}
+
 void TFormWidget::resizeEvent(QResizeEvent* Event) {
   QWidget::resizeEvent(Event);
+  ReportBounds();
+}
+
+void TFormWidget::ReportBounds() {
   const TFrameMetrics frame = Native::FrameMetrics(FNative->Style);
   const QRect client = geometry();
   RawFormMoved(static_cast<TForm*>(FNative->Control), client.x() - frame.Border,

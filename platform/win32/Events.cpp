@@ -68,8 +68,11 @@ bool ToCore(TNativeControl* Native, UINT Message, WPARAM WParam, LPARAM LParam) 
       if (WParam > 0 && WParam < 128) taken = RawKeyPress(control, static_cast<char>(WParam));
       return taken || keyTaken || alive.expired();
     }
-    case WM_KEYUP:
-    case WM_SYSKEYUP: return RawKeyUp(control, RawKeyOf(WParam, LParam, false)) || alive.expired();
+    case WM_KEYUP: return RawKeyUp(control, RawKeyOf(WParam, LParam, false)) || alive.expired();
+    case WM_SYSKEYUP:
+      // The system's own use of the release (Alt or F10 opening the window menu) stays.
+      RawKeyUp(control, RawKeyOf(WParam, LParam, false));
+      return alive.expired();
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDOWN:
@@ -101,7 +104,12 @@ bool ToCore(TNativeControl* Native, UINT Message, WPARAM WParam, LPARAM LParam) 
 }  // namespace
 
 TNativeControl* NativeOf(HWND Window) {
-  return Window ? reinterpret_cast<TNativeControl*>(GetWindowLongPtrW(Window, GWLP_USERDATA)) : nullptr;
+  if (!Window) return nullptr;
+  // Only our own windows hold a record: the system's (an input method's, say)
+  // may keep anything in their user data.
+  const auto proc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(Window, GWLP_WNDPROC));
+  if (proc != FormProc && proc != ControlProc) return nullptr;
+  return reinterpret_cast<TNativeControl*>(GetWindowLongPtrW(Window, GWLP_USERDATA));
 }
 
 LRESULT CALLBACK ControlProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {

@@ -233,6 +233,30 @@ TEST_F(LookupWindow, AltSpaceOnAFocusedButtonOpensTheWindowMenuAndClicksNothing)
   EXPECT_EQ(SendMessageW(NativeWindow(Window->Button1), BM_GETSTATE, 0, 0) & BST_PUSHED, 0);
 }
 
+TEST_F(LookupWindow, SpaceLetGoOfAfterTabLeavesTheButtonUpAndUnclicked) {
+  TResolverObserver observer;
+  Window->Button1->SetFocus();
+  HWND button = NativeWindow(Window->Button1);
+  SendKey(VK_SPACE, false);
+  EXPECT_TRUE(PumpUntil([&] { return (SendMessageW(button, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0; }));
+  TapKey(VK_TAB);
+  EXPECT_TRUE(PumpUntil([&] { return GetFocus() == NativeWindow(Window->Button2); }));
+  SendKey(VK_SPACE, true);
+  PumpUntil([] { return false; }, 200);
+  EXPECT_EQ(SendMessageW(button, BM_GETSTATE, 0, 0) & BST_PUSHED, 0) << "the button stays drawn down";
+  EXPECT_TRUE(observer.Calls.empty()) << "a button clicked after the focus left it";
+}
+
+TEST_F(LookupWindow, AltTappedInAFieldOpensTheWindowMenu) {
+  Window->Edit1->SetFocus();
+  MenuSeen = false;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 20, &CloseWindowMenu);
+  TapKey(VK_MENU);
+  EXPECT_TRUE(PumpUntil([] { return MenuSeen; }, 2000)) << "no menu mode after Alt";
+  KillTimer(nullptr, timer);
+  PumpUntil([] { return false; }, 200);
+}
+
 TEST_F(LookupWindow, ClickOnAButtonLooksUp) {
   RequireSandbox();
   TResolverObserver observer;
