@@ -1,18 +1,15 @@
 #include "tests/snapshot/SnapshotFixtures.h"
+#include "tests/support/HelperOutput.h"
 
 #include <sched.h>
 #include <spawn.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 
-#include <cctype>
-#include <map>
 
 extern char** environ;
 
 namespace {
-
-using TOutput = std::map<std::string, std::vector<std::string>>;
 
 // Gives this (forked, single-threaded) process a root of its own: a tmpfs in
 // a private mount namespace that holds Exe's copy at its top and the host's
@@ -114,29 +111,7 @@ TOutput RunHelper(const fs::path& Exe, const std::vector<std::string>& Args, con
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
   }
 
-  TOutput output;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-    const std::string line = text.substr(start, end - start);
-    const std::size_t equals = line.find('=');
-    if (equals != std::string::npos) output[line.substr(0, equals)].push_back(line.substr(equals + 1));
-  }
-  return output;
-}
-
-std::string AsciiUpper(std::string Text) {
-  for (char& c : Text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return Text;
-}
-
-std::string One(const TOutput& Output, const std::string& Key) {
-  const auto found = Output.find(Key);
-  return found != Output.end() && found->second.size() == 1 ? found->second.front() : "<missing or repeated>";
-}
-
-std::vector<std::string> All(const TOutput& Output, const std::string& Key) {
-  const auto found = Output.find(Key);
-  return found != Output.end() ? found->second : std::vector<std::string>{};
+  return ParseHelperOutput(text);
 }
 
 TEST(CommandLine, RecordsTheExecutableAndUpToNineWordsUpperCased) {

@@ -1,14 +1,10 @@
 // The command line as the system hands it over: a helper started with
 // CreateProcessW and a crafted command line reports the words it was given,
 // what the snapshot recorded, and where it found itself.
+#include "tests/support/HelperOutput.h"
 #include "tests/win32/Win32Fixtures.h"
 
-#include <cctype>
-#include <map>
-
 namespace {
-
-using TOutput = std::map<std::string, std::vector<std::string>>;
 
 // Runs Exe in Cwd with CommandLine exactly as given, and returns its lines by key.
 TOutput RunHelper(const std::string& Exe, const std::wstring& CommandLine, const std::string& Cwd) {
@@ -43,30 +39,7 @@ TOutput RunHelper(const std::string& Exe, const std::wstring& CommandLine, const
     CloseHandle(process.hThread);
   }
 
-  TOutput output;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-    std::string entry = text.substr(start, end - start);
-    if (!entry.empty() && entry.back() == '\r') entry.pop_back();
-    const std::size_t equals = entry.find('=');
-    if (equals != std::string::npos) output[entry.substr(0, equals)].push_back(entry.substr(equals + 1));
-  }
-  return output;
-}
-
-std::string AsciiUpper(std::string Text) {
-  for (char& c : Text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return Text;
-}
-
-std::string One(const TOutput& Output, const std::string& Key) {
-  const auto found = Output.find(Key);
-  return found != Output.end() && found->second.size() == 1 ? found->second.front() : "<missing or repeated>";
-}
-
-std::vector<std::string> All(const TOutput& Output, const std::string& Key) {
-  const auto found = Output.find(Key);
-  return found != Output.end() ? found->second : std::vector<std::string>{};
+  return ParseHelperOutput(text);
 }
 
 const std::string Helper = ProgramDir() + "\\" + COMMAND_LINE_HELPER;
