@@ -6,7 +6,6 @@
 #include <sys/mount.h>
 #include <sys/wait.h>
 
-
 extern char** environ;
 
 namespace {
