@@ -1,4 +1,5 @@
 #include "platform/SysUtils.h"
+#include "platform/common/CommandLine.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,10 +17,6 @@
 #include <string_view>
 #include <vector>
 
-namespace {
-
-std::optional<std::vector<std::string>> CommandWords;
-
 // The words as the kernel keeps them: each ended by a NUL, the program name first.
 std::vector<std::string> SystemCommandWords() {
   std::vector<std::string> words;
@@ -31,11 +28,6 @@ std::vector<std::string> SystemCommandWords() {
     programName = false;
   }
   return words;
-}
-
-const std::vector<std::string>& Words() {
-  if (!CommandWords) CommandWords = SystemCommandWords();
-  return *CommandWords;
 }
 
 std::string ExecutablePath() {
@@ -51,6 +43,8 @@ std::string ExecutablePath() {
     path.resize(path.size() * 2);
   }
 }
+
+namespace {
 
 // The user's character classes from the environment, never failing: "C" when
 // the environment names a locale the system does not have.
@@ -220,17 +214,7 @@ void InitCommandLine(int argc, char** argv) {
   std::vector<std::string> words;
   for (int i = 1; i < argc; ++i)
     if (argv[i] && argv[i][0] != '\0') words.emplace_back(argv[i]);
-  CommandWords = std::move(words);
-}
-
-int ParamCount() {
-  return static_cast<int>(Words().size());
-}
-
-std::string ParamStr(int Index) {
-  if (Index == 0) return ExecutablePath();
-  if (Index < 0 || Index > ParamCount()) return "";
-  return Words()[static_cast<std::size_t>(Index - 1)];
+  SetCommandWords(std::move(words));
 }
 
 namespace {

@@ -3,12 +3,12 @@
 // (GetModuleFileNameW, GetCommandLineW, CharUpperBuffW, the file calls) and
 // their answers are turned back at once.
 #include "platform/SysUtils.h"
+#include "platform/common/CommandLine.h"
 #include "platform/win32/WideText.h"
 
 #include <windows.h>
 
 #include <cstdint>
-#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -59,19 +59,14 @@ std::vector<std::string> SplitCommandLine(std::wstring_view Line) {
   return words;
 }
 
+}  // namespace
+
 // The words after the program name, which is the first word by the same rules.
 std::vector<std::string> SystemCommandWords() {
   const wchar_t* line = GetCommandLineW();
   std::vector<std::string> words = SplitCommandLine(line ? std::wstring_view(line) : std::wstring_view());
   if (!words.empty()) words.erase(words.begin());
   return words;
-}
-
-std::optional<std::vector<std::string>> CommandWords;
-
-const std::vector<std::string>& Words() {
-  if (!CommandWords) CommandWords = SystemCommandWords();
-  return *CommandWords;
 }
 
 std::string ExecutablePath() {
@@ -84,6 +79,8 @@ std::string ExecutablePath() {
     path.resize(path.size() * 2);
   }
 }
+
+namespace {
 
 bool IsDelimiter(char C) {
   return C == '\\' || C == ':';
@@ -107,17 +104,7 @@ void TFindStateCloser::operator()(TFindState* State) const {
 }
 
 void InitCommandLine(int, char**) {
-  CommandWords = SystemCommandWords();
-}
-
-int ParamCount() {
-  return static_cast<int>(Words().size());
-}
-
-std::string ParamStr(int Index) {
-  if (Index == 0) return ExecutablePath();
-  if (Index < 0 || Index > ParamCount()) return "";
-  return Words()[static_cast<std::size_t>(Index - 1)];
+  SetCommandWords(SystemCommandWords());
 }
 
 namespace {
