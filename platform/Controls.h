@@ -8,16 +8,20 @@
 #include <memory>
 #include <string>
 
-struct TNativeControl;  // defined by the back end
 class TForm;
+struct TControlState;  // the core's own record of a control
 
 enum class TMouseButton { mbLeft, mbRight, mbMiddle };
+
+// What a control is; a layout names its controls by these.
+enum class TControlKind { ckForm, ckButton, ckEdit, ckLabel, ckImage };
 
 class TControl : public TComponent {
 public:
   ~TControl() override;
 
-  TForm* ParentForm() const { return FParentForm; }
+  // nullptr once the form is gone before the control.
+  TForm* ParentForm() const;
 
   int Left() const { return FLeft; }
   int Top() const { return FTop; }
@@ -38,30 +42,25 @@ public:
   TKeyEvent OnKeyUp;
   TKeyPressEvent OnKeyPress;
 
-  TNativeControl* Native() const { return FNative; }
-
-  enum class TKind { Form, Button, Edit, Label, Image };
-  TKind Kind() const { return FKind; }
+  TControlKind Kind() const { return FKind; }
 
   // Expires when the control is destroyed, so a handler that frees it is seen.
   std::weak_ptr<void> AliveToken() const { return FAlive; }
 
-protected:
-  TControl(TComponent* AOwner, TForm* AParentForm, TKind AKind);
-
-  // Bounds as the native window reports them, without moving it again.
+  // Bounds as the system reports them, without moving the window again.
   void StoreBounds(int ALeft, int ATop, int AWidth, int AHeight);
 
+protected:
+  TControl(TComponent* AOwner, TForm* AParentForm, TControlKind AKind);
+
 private:
-  friend void RawMouseDown(TControl*, TMouseButton);
-  friend void RawMouseUp(TControl*, TMouseButton, bool);
+  friend TControlState& StateOf(const TControl& Control);
   TForm* FParentForm;
-  TKind FKind;
+  TControlKind FKind;
   int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
   int FTabOrder = -1;
-  bool FLeftButtonDown = false;
   std::shared_ptr<char> FAlive = std::make_shared<char>();
-  TNativeControl* FNative = nullptr;
+  std::unique_ptr<TControlState> FState;
 };
 
 class TButton : public TControl {

@@ -5,13 +5,10 @@
 
 #include "platform/Controls.h"
 
-#include <set>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
-
-struct TRawKey;  // a key event as the back end reports it
 
 enum class TBorderStyle { bsSizeable, bsDialog };
 
@@ -27,8 +24,6 @@ constexpr int mrNone = 0;
 constexpr int mrOk = 1;
 constexpr int mrCancel = 2;
 constexpr int mrNo = 7;
-
-enum class TControlKind { ckButton, ckEdit };
 
 struct TControlLayout {
   TControlKind Kind;
@@ -92,35 +87,29 @@ public:
   // Asks the window to close: hides it; closing the main form ends the message loop.
   void Close();
 
+  // Shows the form, runs its own loop until a modal result is set, hides it
+  // and gives the activation back. The form may be freed meanwhile.
   int ShowModal();
   int ModalResult() const { return FModalResult; }
   void SetModalResult(int Value);
   bool InModalLoop() const { return FInModalLoop; }
 
   std::vector<TControl*> TabOrderList() const;
+  // Moves the focus along the tab order, backwards when asked.
+  void FocusNext(bool Backwards);
+
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
 
 private:
   void PlaceOnScreen();
-  // Moves the focus along the tab order, backwards with Shift.
-  void FocusNext(bool Backwards);
+  // The first control in the tab order takes the focus, else the form itself.
+  void FocusFirst();
   TBorderStyle FBorderStyle = TBorderStyle::bsSizeable;
   TPosition FPosition = TPosition::poDesigned;
   TColor FColor = clBtnFace;
   bool FKeyPreview = false;
   int FModalResult = 0;
   bool FInModalLoop = false;
-  std::vector<TControl*> FControls;
-  // Keys that went down while this form had the focus; a release counts only
-  // for a key that went down here.
-  std::set<int> FPressedKeys;
-  // The button that Space holds down, if any.
-  TControl* FSpaceButton = nullptr;
-  friend class TControl;
-  friend bool RawKeyDown(TControl*, const TRawKey&);
-  friend bool RawKeyUp(TControl*, const TRawKey&);
-  friend void RawDeactivated(TForm*);
-  friend void ReleaseSpaceButton(TForm*);
-  friend void RawFormMoved(TForm*, int, int, int, int);
 };
 
 class TApplication : public TComponent {
@@ -142,9 +131,13 @@ public:
   // Frees the forms the application owns.
   void DestroyForms();
   std::string Title() const;
+  // Set once the main form has closed: every loop ends.
+  bool Terminated() const { return FTerminated; }
+  void Terminate();
 
 private:
   TForm* FMainForm = nullptr;
+  bool FTerminated = false;
   friend class TForm;
 };
 

@@ -1,7 +1,7 @@
 #include "platform/Forms.h"
 
 #include "platform/SysUtils.h"
-#include "platform/common/Native.h"
+#include "platform/common/ControlState.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -21,14 +21,17 @@ TEvent HandlerNamed(const std::vector<std::pair<std::string_view, TEvent>>& Tabl
 
 }  // namespace
 
-TForm::TForm(TComponent* AOwner) : TControl(AOwner, nullptr, TKind::Form) {
+TForm::TForm(TComponent* AOwner) : TControl(AOwner, nullptr, TControlKind::ckForm) {
   SetColor(clBtnFace);
 }
 
 TForm::~TForm() {
   if (Application && Application->FMainForm == this) Application->FMainForm = nullptr;
+  // Freed inside its own modal loop: the other windows take input again.
+  if (StateOf(*this).ModalBegun) Native::EndModal(NativeHandleOf(this));
   // The controls' windows go before the window that holds them.
   DestroyComponents();
+  DetachControls(this);
 }
 
 void TForm::LoadLayout(const TFormLayout& Layout, const THandlerTable& Handlers) {
@@ -45,6 +48,9 @@ void TForm::LoadLayout(const TFormLayout& Layout, const THandlerTable& Handlers)
     switch (item.Kind) {
       case TControlKind::ckButton: control = new TButton(this, this); break;
       case TControlKind::ckEdit: control = new TEdit(this, this); break;
+      case TControlKind::ckLabel: control = new TLabel(this, this); break;
+      case TControlKind::ckImage: control = new TImage(this, this); break;
+      case TControlKind::ckForm: throw std::logic_error("a form cannot lie on a form");
     }
     control->SetName(item.Name);
     control->SetBounds(item.Left, item.Top, item.Width, item.Height);
@@ -58,7 +64,7 @@ void TForm::LoadLayout(const TFormLayout& Layout, const THandlerTable& Handlers)
 
 std::vector<TControl*> TForm::TabOrderList() const {
   std::vector<TControl*> order;
-  for (TControl* control : FControls)
+  for (TControl* control : StateOf(*this).Controls)
     if (control->TabOrder() >= 0) order.push_back(control);
   std::stable_sort(order.begin(), order.end(),
                    [](const TControl* a, const TControl* b) { return a->TabOrder() < b->TabOrder(); });
@@ -77,8 +83,19 @@ void TForm::FocusNext(bool Backwards) {
 
 void TForm::SetBorderStyle(TBorderStyle Value) {
   FBorderStyle = Value;
-  Native::SetBorderStyle(Native(), Value);
+  Native::SetBorderStyle(NativeHandleOf(this), Value);
   SetBounds(Left(), Top(), Width(), Height());
+}
+
+void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  StoreBounds(ALeft, ATop, AWidth, AHeight);
+  const TFrameMetrics frame = Frame();
+  const TRect client{ALeft + frame.Border, ATop + frame.CaptionHeight + frame.Border, ClientWidth(), ClientHeight()};
+  // The system reports this move back at once or later; it is ours, not the user's.
+  TControlState& state = StateOf(*this);
+  state.PlacingBounds = true;
+  Native::SetFormBounds(state.Native, {{ALeft, ATop, AWidth, AHeight}, client});
+  state.PlacingBounds = false;
 }
 
 TFrameMetrics TForm::Frame() const {
@@ -86,11 +103,11 @@ TFrameMetrics TForm::Frame() const {
 }
 
 int TForm::ClientWidth() const {
-  return Width() - 2 * Frame().Border;
+  return std::max(0, Width() - 2 * Frame().Border);
 }
 
 int TForm::ClientHeight() const {
-  return Height() - Frame().CaptionHeight - 2 * Frame().Border;
+  return std::max(0, Height() - Frame().CaptionHeight - 2 * Frame().Border);
 }
 
 void TForm::SetClientSize(int AWidth, int AHeight) {
@@ -100,19 +117,19 @@ void TForm::SetClientSize(int AWidth, int AHeight) {
 
 void TForm::SetColor(TColor Value) {
   FColor = Value;
-  Native::SetColor(Native(), Value);
+  Native::SetColor(NativeHandleOf(this), Value);
 }
 
 void TForm::SetFont(const std::string& Name, int Height) {
-  Native::SetFont(Native(), Name, Height);
+  Native::SetFont(NativeHandleOf(this), Name, Height);
 }
 
 std::string TForm::FontName() const {
-  return Native::FontName(Native());
+  return Native::FontName(NativeHandleOf(this));
 }
 
 TControl* TForm::ActiveControl() const {
-  for (TControl* control : FControls)
+  for (TControl* control : StateOf(*this).Controls)
     if (control->Focused()) return control;
   return nullptr;
 }
@@ -125,20 +142,23 @@ void TForm::PlaceOnScreen() {
 void TForm::Show() {
   const bool firstShow = !Visible();
   if (firstShow) PlaceOnScreen();
-  Native::Show(Native());
-  if (firstShow && !ActiveControl()) {
-    const std::vector<TControl*> order = TabOrderList();
-    if (!order.empty()) order.front()->SetFocus();
-    else Native::SetFocus(Native());
-  }
+  Native::Show(NativeHandleOf(this));
+  if (firstShow) FocusFirst();
+}
+
+void TForm::FocusFirst() {
+  if (ActiveControl()) return;
+  const std::vector<TControl*> order = TabOrderList();
+  if (!order.empty()) order.front()->SetFocus();
+  else Native::SetFocus(NativeHandleOf(this));
 }
 
 void TForm::Hide() {
-  Native::Hide(Native());
+  Native::Hide(NativeHandleOf(this));
 }
 
 bool TForm::Visible() const {
-  return Native::Visible(Native());
+  return Native::Visible(NativeHandleOf(this));
 }
 
 void TForm::Close() {
@@ -148,7 +168,7 @@ void TForm::Close() {
   }
   Hide();
   // Leaves the loop once the current message has been handled to its end.
-  if (Application && Application->MainForm() == this) Native::QuitLoop();
+  if (Application && Application->MainForm() == this) Application->Terminate();
 }
 
 int TForm::ShowModal() {
@@ -156,23 +176,33 @@ int TForm::ShowModal() {
   Screen->SetCursor(crDefault);
   TForm* previous = Native::ActiveForm();
   const std::weak_ptr<void> previousAlive = previous ? previous->AliveToken() : std::weak_ptr<void>();
+  const std::weak_ptr<void> alive = AliveToken();
+  TControlState& state = StateOf(*this);
   FModalResult = 0;
-  Native::SetModal(Native(), true);
-  Show();
+  const bool firstShow = !Visible();
+  if (firstShow) PlaceOnScreen();
+  Native::BeginModal(state.Native);
+  state.ModalBegun = true;
+  if (firstShow) FocusFirst();
   FInModalLoop = true;
-  if (FModalResult == 0) Native::RunModalLoop(Native());
-  FInModalLoop = false;
-  Hide();
-  Native::SetModal(Native(), false);
-  if (previous && !previousAlive.expired()) Native::Activate(previous->Native());
+  // The loop ends once the message that set the result has been handled; a
+  // quit asked meanwhile ends it too and stays the main loop's to see.
+  while (!alive.expired() && FModalResult == 0 && !Application->Terminated())
+    if (!Native::HandleMessage()) break;
+  int result = mrNone;
+  if (!alive.expired()) {
+    result = FModalResult;
+    FInModalLoop = false;
+    Native::EndModal(state.Native);
+    state.ModalBegun = false;
+  }
+  if (previous && !previousAlive.expired()) Native::Activate(NativeHandleOf(previous));
   Screen->SetCursor(savedCursor);
-  return FModalResult;
+  return result;
 }
 
 void TForm::SetModalResult(int Value) {
   FModalResult = Value;
-  // The loop ends once the message that set the result has been handled.
-  if (Value != 0 && FInModalLoop) Native::ExitModalLoop(Native());
 }
 
 TApplication::TApplication() : TComponent(nullptr) {}
@@ -182,9 +212,15 @@ TApplication::~TApplication() = default;
 void TApplication::Initialize() {}
 
 void TApplication::Run() {
-  if (!FMainForm) return;
+  if (!FMainForm || FTerminated) return;
   FMainForm->Show();
   Native::RunLoop();
+}
+
+void TApplication::Terminate() {
+  if (FTerminated) return;
+  FTerminated = true;
+  Native::QuitLoop();
 }
 
 void TApplication::ProcessMessages() {

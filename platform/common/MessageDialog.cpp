@@ -1,5 +1,5 @@
 #include "platform/Dialogs.h"
-#include "platform/common/Native.h"
+#include "platform/common/ControlState.h"
 
 #include <algorithm>
 
@@ -57,7 +57,7 @@ TDialogUnits MessageDialogUnits() {
 TMessageForm* CreateMessageDialog(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons) {
   auto* form = new TMessageForm(Application);
   form->SetBorderStyle(TBorderStyle::bsDialog);
-  Native::SetMessageFont(form->Native());
+  Native::SetMessageFont(NativeHandleOf(form));
   const char* caption = StandardCaption(DlgType);
   form->SetCaption(caption ? caption : Application->Title());
 

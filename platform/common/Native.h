@@ -1,11 +1,11 @@
 // The narrow interface between the toolkit-free core and one back end.
 //
-// The core (platform/common) keeps every rule of forms, controls, keys, modal
-// showing and the message dialog's layout. It asks the back end, through the
-// calls in namespace Native, to make and dress native windows, to measure
-// text and to run loops; the back end feeds what the user does into the core
-// as raw events (the Raw* functions), and does nothing of its own with an
-// event the core says it has taken.
+// The core (platform/common) keeps every rule of forms, controls, keys, focus,
+// modal showing, closing, the frame arithmetic and the message dialog's
+// layout. It asks the back end, through the calls in namespace Native, to
+// make and dress native windows, to measure text and to run loops; the back
+// end translates what the user does into the raw events below (the Raw*
+// functions) and does with each only what the core's answer tells it.
 #pragma once
 
 #include "platform/Controls.h"
@@ -25,15 +25,33 @@ struct TMessageFontMetrics {
   int LineHeight;
 };
 
+struct TRect {
+  int Left, Top, Width, Height;
+  bool operator==(const TRect&) const = default;
+};
+
+// A form's rectangles on the screen: the outer one with the frame, and the
+// client area inside it. Each system places a window by one of them.
+struct TFormRects {
+  TRect Outer;
+  TRect Client;
+};
+
 namespace Native {
 
-// A native window or control for Control; Parent is the form's, or nullptr for a form.
-TNativeControl* Create(TControl* Control, TControl::TKind Kind, TNativeControl* Parent);
+// The window system's start-up; false with Failure set when there is none to
+// reach. ProgramPath is the path the program was started by.
+bool Startup(const char* ProgramPath, std::string& Failure);
+void Shutdown();
+
+// A native window or control for Control; Parent is the form's, or nullptr for
+// a form. nullptr with Failure set when the system refuses to make it.
+TNativeControl* Create(TControl* Control, TControlKind Kind, TNativeControl* Parent, std::string& Failure);
 void Destroy(TNativeControl* Handle);
 
-// A form's bounds are its outer rectangle on the screen; a control's are in its
-// form's client area.
-void SetBounds(TNativeControl* Handle, int Left, int Top, int Width, int Height);
+// A control's bounds are in its form's client area.
+void SetControlBounds(TNativeControl* Handle, const TRect& Bounds);
+void SetFormBounds(TNativeControl* Handle, const TFormRects& Rects);
 void SetText(TNativeControl* Handle, const std::string& Text);
 std::string Text(const TNativeControl* Handle);
 void SetFont(TNativeControl* Handle, const std::string& Name, int Height);
@@ -56,16 +74,18 @@ TForm* ActiveForm();
 void SetFocus(TNativeControl* Handle);
 bool HasFocus(const TNativeControl* Handle);
 
-// While modal, the program's other windows take no input.
-void SetModal(TNativeControl* Form, bool Modal);
+// Shows Form modally: until EndModal the program's other windows take no input.
+void BeginModal(TNativeControl* Form);
+// Hides Form and gives the other windows their input back, in the order the
+// system needs so that the activation passes to one of them.
+void EndModal(TNativeControl* Form);
 // The program's message loop, until QuitLoop; QuitLoop lets the current message finish first.
 void RunLoop();
 void QuitLoop();
+// Waits for one message and handles it; false when the program is to quit.
+bool HandleMessage();
 // Handles the messages waiting now, without waiting for more.
 void ProcessMessages();
-// A nested loop for Form, until ExitModalLoop, once the current message is handled.
-void RunModalLoop(TNativeControl* Form);
-void ExitModalLoop(TNativeControl* Form);
 
 // Screen-wide, at once: the change must show before a blocking call that follows.
 void SetCursor(TCursor Cursor);
@@ -79,27 +99,44 @@ TTextSize MeasureMessageText(const std::string& Text, int Width);
 
 }  // namespace Native
 
-// Raw events, from the back end to the core.
+// The core's answers to the back end.
+TNativeControl* NativeHandleOf(const TControl* Control);
+// The form a control lies on, or the form itself.
+TForm* FormOf(const TControl* Control);
+
+// A key as the back end reports it, translated from the system's event.
 struct TRawKey {
   int Identity;  // the same physical key on press and release, whatever the modifiers
   Word Code;     // virtual-key code
   TShiftState Shift;
-  bool Repeat;  // an auto-repeated press; a release is never one
+  bool Repeat;  // an auto-repeated press, or the release of an auto-repeat pair
+  // The character the key gives as a Windows keyboard gives it (Enter 13,
+  // Ctrl+Enter 10, Esc 27, Ctrl+letter 1-26, ...); 0 for none. Only ASCII.
+  char Char;
+  bool System;  // a system key: Alt held, or F10
 };
 
-// Each returns true when the core has taken the event: the native control must
-// then not act on it too.
-bool RawKeyDown(TControl* Target, const TRawKey& Key);
-// The character that a key down gave, after RawKeyDown.
-bool RawKeyPress(TControl* Target, char Char);
-bool RawKeyUp(TControl* Target, const TRawKey& Key);
+// What the native side does with a key event after the core has seen it.
+enum class TKeyVerdict {
+  Native,      // the native control acts on the key and its character as usual
+  KeyOnly,     // the native control acts on the key but not on its character
+  Taken,       // nothing else acts on it
+  SystemMenu,  // the system's window handling gets it (its window menu), never the control
+};
+
+// A key went down, with the character it gives. Target is the focused control, or the form.
+TKeyVerdict RawKeyDown(TControl* Target, const TRawKey& Key);
+TKeyVerdict RawKeyUp(TControl* Target, const TRawKey& Key);
 void RawMouseDown(TControl* Target, TMouseButton Button);
 void RawMouseUp(TControl* Target, TMouseButton Button, bool Inside);
 // A native button's own click (by the mouse).
 void RawButtonClicked(TControl* Target);
 // The form's window lost the activation: keys held in it are forgotten.
 void RawDeactivated(TForm* Form);
-// The close box, or the system's close-window key.
-void RawCloseBox(TForm* Form);
-// The user moved or resized the form: its new outer bounds.
-void RawFormMoved(TForm* Form, int Left, int Top, int Width, int Height);
+// The system asks the form to close: its close box, its close-window key, the
+// window manager or compositor. The core decides what happens.
+void RawCloseRequest(TForm* Form);
+// The system changed the form's bounds (the user moved or resized it): its
+// outer rectangle, or its client area, whichever the system tells.
+enum class TRectKind { Outer, Client };
+void RawFormBoundsChanged(TForm* Form, TRectKind Kind, const TRect& Rect);

@@ -1,18 +1,25 @@
 // The core's rules for what the user does, as the back end reports it: the
-// key-up bookkeeping, key preview, Tab, Enter and Space on a focused button,
-// clicks and the close box.
+// key-up bookkeeping, auto-repeat, key preview, the characters of keys, Tab,
+// Enter and Space on a focused button, the system's window-menu keys, clicks,
+// close requests and bounds changes.
 #include "platform/Dialogs.h"
-#include "platform/common/Native.h"
+#include "platform/common/ControlState.h"
 
 namespace {
 
-TForm* FormOf(TControl* Control) {
-  if (Control->Kind() == TControl::TKind::Form) return static_cast<TForm*>(Control);
-  return Control->ParentForm();
+bool IsButton(const TControl* Control) {
+  return Control->Kind() == TControlKind::ckButton;
 }
 
-bool IsButton(const TControl* Control) {
-  return Control->Kind() == TControl::TKind::Button;
+// Runs the key-press handlers for Char, the form's first (key preview); true
+// when a handler cleared it.
+bool KeyPressTaken(TControl* Target, TForm* Form, char Char) {
+  const std::weak_ptr<void> alive = Target->AliveToken();
+  char key = Char;
+  if (Target != Form && Form->KeyPreview() && Form->OnKeyPress) Form->OnKeyPress(Form, key);
+  if (alive.expired()) return true;
+  if (key && Target->OnKeyPress) Target->OnKeyPress(Target, key);
+  return key == 0;
 }
 
 }  // namespace
@@ -20,81 +27,86 @@ bool IsButton(const TControl* Control) {
 // A button held down by Space goes up unclicked once the Space is let go of
 // elsewhere, the focus moves on or the mouse is pressed.
 void ReleaseSpaceButton(TForm* Form) {
-  if (TControl* button = Form->FSpaceButton) {
-    Form->FSpaceButton = nullptr;
-    Native::SetPressed(button->Native(), false);
+  TControlState& state = StateOf(*Form);
+  if (TControl* button = state.SpaceButton) {
+    state.SpaceButton = nullptr;
+    Native::SetPressed(NativeHandleOf(button), false);
   }
 }
 
-bool RawKeyDown(TControl* Target, const TRawKey& Key) {
+TKeyVerdict RawKeyDown(TControl* Target, const TRawKey& Key) {
   TForm* form = FormOf(Target);
-  if (!form) return false;
-  if (!Key.Repeat) form->FPressedKeys.insert(Key.Identity);
+  if (!form) return TKeyVerdict::Native;
+  TControlState& state = StateOf(*form);
+  if (!Key.Repeat) state.PressedKeys.insert(Key.Identity);
+  // Alt+Space opens the window's menu, whatever has the focus: never a button's Space.
+  if (Key.System && Key.Code == VK_SPACE) return TKeyVerdict::SystemMenu;
+
+  const std::weak_ptr<void> alive = Target->AliveToken();
+  TKeyVerdict verdict = TKeyVerdict::Native;
   if (Key.Code == VK_TAB) {
     ReleaseSpaceButton(form);
     form->FocusNext((Key.Shift & ssShift) != 0);
-    return true;
-  }
-  if (!IsButton(Target)) return false;
-  // A held key clicks once: auto-repeat presses do nothing.
-  if (Key.Code == VK_RETURN) {
+    verdict = TKeyVerdict::Taken;
+  } else if (IsButton(Target) && Key.Code == VK_RETURN) {
+    // A held key clicks once: auto-repeat presses do nothing.
     if (!Key.Repeat) static_cast<TButton*>(Target)->Click();
-    return true;
-  }
-  if (Key.Code == VK_SPACE) {
+    verdict = TKeyVerdict::Taken;
+  } else if (IsButton(Target) && Key.Code == VK_SPACE) {
     if (!Key.Repeat) {
-      form->FSpaceButton = Target;
-      Native::SetPressed(Target->Native(), true);
+      state.SpaceButton = Target;
+      Native::SetPressed(NativeHandleOf(Target), true);
     }
-    return true;
+    verdict = TKeyVerdict::Taken;
   }
-  return false;
+  if (alive.expired()) return TKeyVerdict::Taken;
+  // The character still reaches the key-press handlers when the core took
+  // the key, but never the native control.
+  if (Key.Char && KeyPressTaken(Target, form, Key.Char)) {
+    if (alive.expired()) return TKeyVerdict::Taken;
+    if (verdict == TKeyVerdict::Native) verdict = TKeyVerdict::KeyOnly;
+  }
+  return verdict;
 }
 
-bool RawKeyPress(TControl* Target, char Char) {
+TKeyVerdict RawKeyUp(TControl* Target, const TRawKey& Key) {
   TForm* form = FormOf(Target);
-  if (!form || Char == 0) return false;
-  const std::weak_ptr<void> alive = Target->AliveToken();
-  char key = Char;
-  if (Target != form && form->KeyPreview() && form->OnKeyPress) form->OnKeyPress(form, key);
-  if (alive.expired()) return true;
-  if (key && Target->OnKeyPress) Target->OnKeyPress(Target, key);
-  return alive.expired() || key == 0;
-}
-
-bool RawKeyUp(TControl* Target, const TRawKey& Key) {
-  TForm* form = FormOf(Target);
-  if (!form) return false;
+  if (!form) return TKeyVerdict::Native;
+  // The system's own use of the release (Alt or F10 opening the window menu) stays.
+  const TKeyVerdict done = Key.System ? TKeyVerdict::SystemMenu : TKeyVerdict::Taken;
   // Auto-repeat may come as release and press pairs; only the real release counts.
-  if (Key.Repeat) return true;
-  if (form->FPressedKeys.erase(Key.Identity) == 0) return true;
+  if (Key.Repeat) return done;
+  TControlState& state = StateOf(*form);
+  if (state.PressedKeys.erase(Key.Identity) == 0) return done;
 
   const std::weak_ptr<void> alive = Target->AliveToken();
-  const bool spaceClick = Key.Code == VK_SPACE && form->FSpaceButton == Target;
+  const bool spaceClick = Key.Code == VK_SPACE && state.SpaceButton == Target;
   if (Key.Code == VK_SPACE) ReleaseSpaceButton(form);
   Word key = Key.Code;
   bool stopped = false;
   if (Target != form && form->KeyPreview() && form->OnKeyUp) {
     const Word given = key;
     form->OnKeyUp(form, key, Key.Shift);
-    if (alive.expired()) return true;
+    if (alive.expired()) return TKeyVerdict::Taken;
     // A form handler that clears the key keeps it from the control.
     stopped = key == 0 && given != 0;
   }
   if (!stopped && Target->OnKeyUp) Target->OnKeyUp(Target, key, Key.Shift);
+  if (alive.expired()) return TKeyVerdict::Taken;
   // The button clicks after the key-up handlers, as a native button does.
-  if (spaceClick && !alive.expired()) static_cast<TButton*>(Target)->Click();
-  return true;
+  if (spaceClick) static_cast<TButton*>(Target)->Click();
+  return alive.expired() ? TKeyVerdict::Taken : done;
 }
 
 void RawMouseDown(TControl* Target, TMouseButton Button) {
   if (TForm* form = FormOf(Target)) ReleaseSpaceButton(form);
-  if (Button == TMouseButton::mbLeft) Target->FLeftButtonDown = true;
+  if (Button == TMouseButton::mbLeft) StateOf(*Target).LeftButtonDown = true;
 }
 
 void RawMouseUp(TControl* Target, TMouseButton Button, bool Inside) {
-  if (Button != TMouseButton::mbLeft || !Target->FLeftButtonDown) return;
-  Target->FLeftButtonDown = false;
+  TControlState& state = StateOf(*Target);
+  if (Button != TMouseButton::mbLeft || !state.LeftButtonDown) return;
+  state.LeftButtonDown = false;
   // Buttons report their clicks themselves.
   if (Inside && !IsButton(Target) && Target->OnClick) Target->OnClick(Target);
 }
@@ -105,14 +117,21 @@ void RawButtonClicked(TControl* Target) {
 
 void RawDeactivated(TForm* Form) {
   // Keys that go up while another window has the focus were never seen here.
-  Form->FPressedKeys.clear();
+  StateOf(*Form).PressedKeys.clear();
   ReleaseSpaceButton(Form);
 }
 
-void RawCloseBox(TForm* Form) {
+void RawCloseRequest(TForm* Form) {
   Form->Close();
 }
 
-void RawFormMoved(TForm* Form, int Left, int Top, int Width, int Height) {
-  Form->StoreBounds(Left, Top, Width, Height);
+void RawFormBoundsChanged(TForm* Form, TRectKind Kind, const TRect& Rect) {
+  // The core's own moves come back from some systems; they change nothing.
+  if (StateOf(*Form).PlacingBounds) return;
+  const TFrameMetrics frame = Form->Frame();
+  TRect outer = Rect;
+  if (Kind == TRectKind::Client)
+    outer = {Rect.Left - frame.Border, Rect.Top - frame.CaptionHeight - frame.Border, Rect.Width + 2 * frame.Border,
+             Rect.Height + frame.CaptionHeight + 2 * frame.Border};
+  Form->StoreBounds(outer.Left, outer.Top, outer.Width, outer.Height);
 }

@@ -1,5 +1,5 @@
-#include "platform/SysUtils.h"
-#include "platform/qt/QtBackend.h"
+// Qt's application object and its loops.
+#include "platform/qt/Backend.h"
 #include "platform/qt/ToolkitStartup.h"
 
 #include <QApplication>
@@ -8,21 +8,15 @@ namespace {
 QApplication* QtApplication = nullptr;
 }
 
-void PlatformStartup(int& argc, char** argv) {
-  // The words as given, before the toolkit takes its own options out of them.
-  InitCommandLine(argc, argv);
-  QtApplication = CreateToolkitApplication(argc > 0 ? argv[0] : nullptr);
+bool Native::Startup(const char* ProgramPath, std::string&) {
+  // With no display to reach, the start-up prints its one line and ends the program itself.
+  QtApplication = CreateToolkitApplication(ProgramPath);
   // Only the main form's closing ends the loop, never a hidden dialog.
   QApplication::setQuitOnLastWindowClosed(false);
-  Application = new TApplication;
-  Screen = new TScreen;
+  return true;
 }
 
-void PlatformShutdown() {
-  delete Application;
-  Application = nullptr;
-  delete Screen;
-  Screen = nullptr;
+void Native::Shutdown() {
   delete QtApplication;
   QtApplication = nullptr;
 }
@@ -33,6 +27,11 @@ void Native::RunLoop() {
 
 void Native::QuitLoop() {
   QCoreApplication::quit();
+}
+
+bool Native::HandleMessage() {
+  QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  return true;
 }
 
 void Native::ProcessMessages() {

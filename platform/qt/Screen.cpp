@@ -1,4 +1,4 @@
-#include "platform/qt/QtBackend.h"
+#include "platform/qt/Backend.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -2,7 +2,7 @@
 // window and sends it real key and mouse events, as a user would.
 #include "dialogs/TevDLG.h"
 #include "platform/Random.h"
-#include "platform/qt/QtBackend.h"
+#include "platform/qt/Backend.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -2,7 +2,7 @@
 // fields: what reaches the resolver, what the other field shows, and that the
 // cursor comes back. Resolved against the test DNS server.
 #include "app/DnsCall.h"
-#include "platform/qt/QtBackend.h"
+#include "platform/qt/Backend.h"
 #include "tests/support/ResolverObserver.h"
 #include "tests/support/LookupWindowTest.h"
 

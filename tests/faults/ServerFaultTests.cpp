@@ -2,7 +2,7 @@
 // do: the field shows what the real resolver makes of it, the cursor comes
 // back, and the next lookup in the same window works once the server does.
 #include "app/DnsCall.h"
-#include "platform/qt/QtBackend.h"
+#include "platform/qt/Backend.h"
 #include "tests/faults/DnsServerControl.h"
 #include "tests/support/ResolverObserver.h"
 #include "tests/support/LookupWindowTest.h"

@@ -3,7 +3,7 @@
 // 1 MB. Under AddressSanitizer the allocator's quarantine makes resident memory
 // meaningless, so the measure is skipped there; LeakSanitizer checks that build.
 #include "app/DnsCall.h"
-#include "platform/qt/QtBackend.h"
+#include "platform/qt/Backend.h"
 #include "tests/support/Sandbox.h"
 #include "tools/HostResolution.h"
 

@@ -1,7 +1,7 @@
 // The platform's forms driven with real Qt key and mouse events.
 #include "platform/Forms.h"
 #include "tests/support/ProbeLayout.h"
-#include "platform/qt/QtBackend.h"
+#include "platform/qt/Backend.h"
 
 #include <QApplication>
 #include <QKeyEvent>

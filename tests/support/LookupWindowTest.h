@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/DnsCall.h"
-#include "platform/qt/QtBackend.h"
+#include "platform/qt/Backend.h"
 #include "tests/support/Sandbox.h"
 
 #include <QTest>

@@ -1,7 +1,7 @@
 // The lookup window driven with real Qt key and mouse events, resolving
 // through the real resolver against the test DNS server.
 #include "app/DnsCall.h"
-#include "platform/qt/QtBackend.h"
+#include "platform/qt/Backend.h"
 #include "tests/support/ResolverObserver.h"
 #include "tests/support/LookupWindowTest.h"
 

@@ -1,7 +1,7 @@
 // The hourglass must reach the X server before the resolver blocks the loop:
 // a second X connection, asked from inside the resolver call, must already see it.
 #include "app/DnsCall.h"
-#include "platform/qt/QtBackend.h"
+#include "platform/qt/Backend.h"
 #include "tests/support/ResolverObserver.h"
 #include "tests/support/Sandbox.h"
 

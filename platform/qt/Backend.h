@@ -1,6 +1,8 @@
-// The Qt 6 Widgets back end's own view of a control: the native widget behind
-// it, and the event bridge that turns Qt's events into the core's raw events.
-// Only back-end files and the back end's tests include this header.
+// The Qt 6 Widgets back end: it translates between the core and Qt. Qt's
+// widgets are the native windows (Windows.cpp), Qt's input events become the
+// core's raw events (Events.cpp, with the key record made in Keys.cpp), and
+// the core's answers decide whether a widget still sees an event. It keeps no
+// rule of its own. Only back-end files and the back end's tests include this.
 #pragma once
 
 #include "platform/common/Native.h"
@@ -10,13 +12,12 @@
 #include <QPointer>
 #include <QWidget>
 
-class QEventLoop;
 class QKeyEvent;
 
 struct TNativeControl {
   TControl* Control = nullptr;
+  TControlKind Kind = TControlKind::ckForm;
   QPointer<QWidget> Widget;
-  QEventLoop* ModalLoop = nullptr;
   TBorderStyle Style = TBorderStyle::bsSizeable;
 };
 
@@ -37,19 +38,15 @@ protected:
 
 private:
   bool PassedOnByFocusedControl(TControl* Control, TForm* Form) const;
-  bool KeyPress(TControl* Control, TForm* Form, QKeyEvent* Event);
-  bool KeyRelease(TControl* Control, TForm* Form, QKeyEvent* Event);
   QHash<const QObject*, TControl*> FControls;
 };
 
-// Key translation between Qt and the platform's virtual-key codes.
+// A Qt key event as the core's key record: the key's identity, its
+// virtual-key code by its place on the keyboard, the shift state, repeat, the
+// character a Windows keyboard gives for it and whether it is a system key.
+TRawKey RawKeyOf(const QKeyEvent* Event);
+// The virtual-key code of a Qt key, where it has one; 0 otherwise.
 Word VirtualKeyOf(int QtKey);
-// The key's code by its place on the keyboard where the window system tells it,
-// so Shift and the keyboard layout do not change it; else by Qt's key.
-Word VirtualKeyOf(const QKeyEvent* Event);
-TShiftState ShiftStateOf(Qt::KeyboardModifiers Modifiers);
-// The character a key press carries, as the key-press handlers see it; 0 for none.
-char KeyCharOf(const QKeyEvent* Event);
 
 // For tests of the back end: the native widget behind a control.
 QWidget* NativeWidget(const TControl* Control);

@@ -1,7 +1,8 @@
 // Qt's input events as the core's raw events. Qt passes a key event that a
 // child ignored on to its parent; the core sees each event once, at the
-// control that had the focus.
-#include "platform/qt/QtBackend.h"
+// control that had the focus. Whatever the core did not leave to the native
+// control goes no further: Qt has no window menu for the system keys.
+#include "platform/qt/Backend.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -9,20 +10,6 @@
 #include <QMouseEvent>
 
 namespace {
-
-// The same physical key on press and release, whatever the modifiers made of it.
-int KeyIdentity(const QKeyEvent* Event) {
-  return Event->nativeScanCode() ? -static_cast<int>(Event->nativeScanCode()) : Event->key();
-}
-
-TRawKey RawKeyOf(const QKeyEvent* Event) {
-  return {KeyIdentity(Event), VirtualKeyOf(Event), ShiftStateOf(Event->modifiers()), Event->isAutoRepeat()};
-}
-
-TForm* FormOf(TControl* Control) {
-  if (Control->Kind() == TControl::TKind::Form) return static_cast<TForm*>(Control);
-  return Control->ParentForm();
-}
 
 TMouseButton MouseButtonOf(Qt::MouseButton Button) {
   switch (Button) {
@@ -63,8 +50,12 @@ bool TQtEventBridge::eventFilter(QObject* Watched, QEvent* Event) {
   TForm* form = FormOf(control);
   if (!form) return false;
   switch (Event->type()) {
-    case QEvent::KeyPress: return KeyPress(control, form, static_cast<QKeyEvent*>(Event));
-    case QEvent::KeyRelease: return KeyRelease(control, form, static_cast<QKeyEvent*>(Event));
+    case QEvent::KeyPress:
+      if (PassedOnByFocusedControl(control, form)) return false;
+      return RawKeyDown(control, RawKeyOf(static_cast<QKeyEvent*>(Event))) != TKeyVerdict::Native;
+    case QEvent::KeyRelease:
+      if (PassedOnByFocusedControl(control, form)) return false;
+      return RawKeyUp(control, RawKeyOf(static_cast<QKeyEvent*>(Event))) != TKeyVerdict::Native;
     case QEvent::MouseButtonPress: {
       auto* mouse = static_cast<QMouseEvent*>(Event);
       if (IsMouseButton(mouse->button())) RawMouseDown(control, MouseButtonOf(mouse->button()));
@@ -73,7 +64,7 @@ bool TQtEventBridge::eventFilter(QObject* Watched, QEvent* Event) {
     case QEvent::MouseButtonRelease: {
       auto* mouse = static_cast<QMouseEvent*>(Event);
       if (!IsMouseButton(mouse->button())) return false;
-      QPointer<QWidget> alive = control->Native()->Widget;
+      QPointer<QWidget> alive = NativeWidget(control);
       const bool inside = alive->rect().contains(mouse->position().toPoint());
       RawMouseUp(control, MouseButtonOf(mouse->button()), inside);
       return !alive;
@@ -81,16 +72,12 @@ bool TQtEventBridge::eventFilter(QObject* Watched, QEvent* Event) {
     case QEvent::WindowDeactivate:
       if (control == form) RawDeactivated(form);
       return false;
-    case QEvent::Close: {
+    case QEvent::Close:
       if (control != form) return false;
-      // The close box asks the form to close, as Close() does; the form decides.
-      if (form->InModalLoop() || Event->spontaneous()) {
-        Event->ignore();
-        RawCloseBox(form);
-        return true;
-      }
-      return false;
-    }
+      // Whoever asks, the form decides whether and how it closes.
+      Event->ignore();
+      RawCloseRequest(form);
+      return true;
     default: return false;
   }
 }
@@ -100,20 +87,4 @@ bool TQtEventBridge::PassedOnByFocusedControl(TControl* Control, TForm* Form) co
   if (Control != Form) return false;
   const TControl* focused = ControlOf(QApplication::focusWidget());
   return focused && focused != Form && focused->ParentForm() == Form;
-}
-
-bool TQtEventBridge::KeyPress(TControl* Control, TForm* Form, QKeyEvent* Event) {
-  if (PassedOnByFocusedControl(Control, Form)) return false;
-  QPointer<QWidget> alive = NativeWidget(Control);
-  bool taken = RawKeyDown(Control, RawKeyOf(Event));
-  if (!alive) return true;
-  if (const char key = KeyCharOf(Event)) taken = RawKeyPress(Control, key) || taken;
-  return taken || !alive;
-}
-
-bool TQtEventBridge::KeyRelease(TControl* Control, TForm* Form, QKeyEvent* Event) {
-  // Auto-repeat arrives as release and press pairs; only the real release counts.
-  if (Event->isAutoRepeat()) return true;
-  if (PassedOnByFocusedControl(Control, Form)) return false;
-  return RawKeyUp(Control, RawKeyOf(Event));
 }

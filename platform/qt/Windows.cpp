@@ -1,9 +1,8 @@
 // Native windows and controls as Qt widgets. A form's widget is its client
 // area; the frame around it is the window manager's.
-#include "platform/qt/QtBackend.h"
+#include "platform/qt/Backend.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -42,11 +41,10 @@ void TFormWidget::resizeEvent(QResizeEvent* Event) {
 }
 
 void TFormWidget::ReportBounds() {
-  const TFrameMetrics frame = Native::FrameMetrics(FNative->Style);
+  // A top-level widget's geometry is its client area; the frame is the window manager's.
   const QRect client = geometry();
-  RawFormMoved(static_cast<TForm*>(FNative->Control), client.x() - frame.Border,
-               client.y() - frame.CaptionHeight - frame.Border, client.width() + 2 * frame.Border,
-               client.height() + frame.CaptionHeight + 2 * frame.Border);
+  RawFormBoundsChanged(static_cast<TForm*>(FNative->Control), TRectKind::Client,
+                       {client.x(), client.y(), client.width(), client.height()});
 }
 
 QColor QtColorOf(TColor Color) {
@@ -56,29 +54,27 @@ QColor QtColorOf(TColor Color) {
   return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
 }
 
-bool IsForm(const TNativeControl* Handle) {
-  return Handle->Control->Kind() == TControl::TKind::Form;
-}
-
 }  // namespace
 
 QWidget* NativeWidget(const TControl* Control) {
-  return Control && Control->Native() ? Control->Native()->Widget.data() : nullptr;
+  const TNativeControl* native = NativeHandleOf(Control);
+  return native ? native->Widget.data() : nullptr;
 }
 
-TNativeControl* Native::Create(TControl* Control, TControl::TKind Kind, TNativeControl* Parent) {
+TNativeControl* Native::Create(TControl* Control, TControlKind Kind, TNativeControl* Parent, std::string&) {
   auto* native = new TNativeControl;
   native->Control = Control;
+  native->Kind = Kind;
   QWidget* parent = Parent ? Parent->Widget.data() : nullptr;
   QWidget* widget = nullptr;
   switch (Kind) {
-    case TControl::TKind::Form: {
+    case TControlKind::ckForm: {
       // Not in its own tab chain; a form without controls takes the focus when shown.
       widget = new TFormWidget(native);
       widget->setFocusPolicy(Qt::NoFocus);
       break;
     }
-    case TControl::TKind::Button: {
+    case TControlKind::ckButton: {
       auto* button = new QPushButton(parent);
       button->setAutoDefault(false);
       button->setFocusPolicy(Qt::StrongFocus);
@@ -86,14 +82,14 @@ TNativeControl* Native::Create(TControl* Control, TControl::TKind Kind, TNativeC
       widget = button;
       break;
     }
-    case TControl::TKind::Edit: {
+    case TControlKind::ckEdit: {
       auto* edit = new QLineEdit(parent);
       edit->setMaxLength(32767);
       widget = edit;
       break;
     }
-    case TControl::TKind::Label:
-    case TControl::TKind::Image: {
+    case TControlKind::ckLabel:
+    case TControlKind::ckImage: {
       auto* label = new QLabel(parent);
       label->setFocusPolicy(Qt::NoFocus);
       label->setTextFormat(Qt::PlainText);
@@ -118,43 +114,41 @@ void Native::Destroy(TNativeControl* Handle) {
   delete Handle;
 }
 
-void Native::SetBounds(TNativeControl* Handle, int Left, int Top, int Width, int Height) {
+void Native::SetControlBounds(TNativeControl* Handle, const TRect& Bounds) {
+  if (QWidget* widget = Handle->Widget) widget->setGeometry(Bounds.Left, Bounds.Top, Bounds.Width, Bounds.Height);
+}
+
+void Native::SetFormBounds(TNativeControl* Handle, const TFormRects& Rects) {
   QWidget* widget = Handle->Widget;
   if (!widget) return;
-  if (!IsForm(Handle)) {
-    widget->setGeometry(Left, Top, Width, Height);
-    return;
-  }
-  const TFrameMetrics frame = FrameMetrics(Handle->Style);
-  const int clientWidth = std::max(0, Width - 2 * frame.Border);
-  const int clientHeight = std::max(0, Height - frame.CaptionHeight - 2 * frame.Border);
+  const TRect& client = Rects.Client;
   // A dialog frame is fixed: the user cannot resize it.
-  if (Handle->Style == TBorderStyle::bsDialog) widget->setFixedSize(clientWidth, clientHeight);
-  widget->setGeometry(Left + frame.Border, Top + frame.CaptionHeight + frame.Border, clientWidth, clientHeight);
+  if (Handle->Style == TBorderStyle::bsDialog) widget->setFixedSize(client.Width, client.Height);
+  widget->setGeometry(client.Left, client.Top, client.Width, client.Height);
 }
 
 void Native::SetText(TNativeControl* Handle, const std::string& Text) {
   QWidget* widget = Handle->Widget;
   if (!widget) return;
   const QString text = QString::fromStdString(Text);
-  switch (Handle->Control->Kind()) {
-    case TControl::TKind::Form: widget->setWindowTitle(text); break;
-    case TControl::TKind::Button: static_cast<QPushButton*>(widget)->setText(text); break;
-    case TControl::TKind::Edit: static_cast<QLineEdit*>(widget)->setText(text); break;
-    case TControl::TKind::Label:
-    case TControl::TKind::Image: static_cast<QLabel*>(widget)->setText(text); break;
+  switch (Handle->Kind) {
+    case TControlKind::ckForm: widget->setWindowTitle(text); break;
+    case TControlKind::ckButton: static_cast<QPushButton*>(widget)->setText(text); break;
+    case TControlKind::ckEdit: static_cast<QLineEdit*>(widget)->setText(text); break;
+    case TControlKind::ckLabel:
+    case TControlKind::ckImage: static_cast<QLabel*>(widget)->setText(text); break;
   }
 }
 
 std::string Native::Text(const TNativeControl* Handle) {
   QWidget* widget = Handle->Widget;
   if (!widget) return "";
-  switch (Handle->Control->Kind()) {
-    case TControl::TKind::Form: return widget->windowTitle().toStdString();
-    case TControl::TKind::Button: return static_cast<QPushButton*>(widget)->text().toStdString();
-    case TControl::TKind::Edit: return static_cast<QLineEdit*>(widget)->text().toStdString();
-    case TControl::TKind::Label:
-    case TControl::TKind::Image: return static_cast<QLabel*>(widget)->text().toStdString();
+  switch (Handle->Kind) {
+    case TControlKind::ckForm: return widget->windowTitle().toStdString();
+    case TControlKind::ckButton: return static_cast<QPushButton*>(widget)->text().toStdString();
+    case TControlKind::ckEdit: return static_cast<QLineEdit*>(widget)->text().toStdString();
+    case TControlKind::ckLabel:
+    case TControlKind::ckImage: return static_cast<QLabel*>(widget)->text().toStdString();
   }
   return "";
 }
@@ -233,7 +227,7 @@ void Native::Activate(TNativeControl* Handle) {
 
 TForm* Native::ActiveForm() {
   TControl* control = TQtEventBridge::Instance().ControlOf(QApplication::activeWindow());
-  return control && control->Kind() == TControl::TKind::Form ? static_cast<TForm*>(control) : nullptr;
+  return control && control->Kind() == TControlKind::ckForm ? static_cast<TForm*>(control) : nullptr;
 }
 
 void Native::SetFocus(TNativeControl* Handle) {
@@ -245,17 +239,16 @@ bool Native::HasFocus(const TNativeControl* Handle) {
   return widget && widget == QApplication::focusWidget();
 }
 
-void Native::SetModal(TNativeControl* Form, bool Modal) {
-  Form->Widget->setWindowModality(Modal ? Qt::ApplicationModal : Qt::NonModal);
+void Native::BeginModal(TNativeControl* Form) {
+  // Qt takes the modality when the window is shown.
+  Form->Widget->setWindowModality(Qt::ApplicationModal);
+  Show(Form);
 }
 
-void Native::RunModalLoop(TNativeControl* Form) {
-  QEventLoop loop;
-  Form->ModalLoop = &loop;
-  loop.exec(QEventLoop::DialogExec);
-  Form->ModalLoop = nullptr;
-}
-
-void Native::ExitModalLoop(TNativeControl* Form) {
-  if (Form->ModalLoop) Form->ModalLoop->exit();
+void Native::EndModal(TNativeControl* Form) {
+  // Hidden while still modal, so Qt lets the other windows take input again.
+  QWidget* widget = Form->Widget;
+  if (!widget) return;
+  widget->hide();
+  widget->setWindowModality(Qt::NonModal);
 }

@@ -1,4 +1,4 @@
-#include "platform/qt/QtBackend.h"
+#include "platform/qt/Backend.h"
 
 #include <QKeyEvent>
 
@@ -88,11 +88,11 @@ Word VirtualKeyOfPlace(quint32 ScanCode) {
   return 0;
 }
 
-}  // namespace
-
+// The key's code by its place on the keyboard where the window system tells it,
+// so Shift and the keyboard layout do not change it; else by Qt's key.
 Word VirtualKeyOf(const QKeyEvent* Event) {
   if (const Word byPlace = VirtualKeyOfPlace(Event->nativeScanCode())) return byPlace;
-  return VirtualKeyOf(Event->key());
+  return ::VirtualKeyOf(Event->key());
 }
 
 TShiftState ShiftStateOf(Qt::KeyboardModifiers Modifiers) {
@@ -103,17 +103,55 @@ TShiftState ShiftStateOf(Qt::KeyboardModifiers Modifiers) {
   return shift;
 }
 
-char KeyCharOf(const QKeyEvent* Event) {
+// The same physical key on press and release, whatever the modifiers made of it.
+int KeyIdentity(const QKeyEvent* Event) {
+  return Event->nativeScanCode() ? -static_cast<int>(Event->nativeScanCode()) : Event->key();
+}
+
+// Windows takes Alt without Ctrl, and F10, for its window menu.
+bool IsSystemKey(int QtKey, TShiftState Shift) {
+  if (QtKey == Qt::Key_F10) return true;
+  if (Shift & ssCtrl) return false;
+  return QtKey == Qt::Key_Alt || (Shift & ssAlt) != 0;
+}
+
+// The character a Windows keyboard gives for the key: control characters for
+// Ctrl with a letter, Enter, Esc and the brackets, ASCII text otherwise.
+char KeyCharOf(const QKeyEvent* Event, Word Code, TShiftState Shift) {
+  const bool ctrl = (Shift & ssCtrl) != 0;
   switch (Event->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
+    case Qt::Key_Enter: return ctrl ? 10 : 13;
     case Qt::Key_Escape: return 27;
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab: return 9;
+    case Qt::Key_Backspace: return ctrl ? 127 : 8;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return ctrl ? 0 : 9;
     default: break;
+  }
+  if (ctrl && !(Shift & ssAlt)) {
+    if (Code >= 'A' && Code <= 'Z') return static_cast<char>(Code - 'A' + 1);
+    switch (Code) {
+      case 219: return 27;  // [
+      case 220: return 28;  // backslash
+      case 221: return 29;  // ]
+      case VK_SPACE: return ' ';
+      default: return 0;
+    }
   }
   const QString text = Event->text();
   if (text.size() == 1 && text[0].unicode() >= 32 && text[0].unicode() < 127)
     return static_cast<char>(text[0].unicode());
   return 0;
+}
+
+}  // namespace
+
+TRawKey RawKeyOf(const QKeyEvent* Event) {
+  const Word code = VirtualKeyOf(Event);
+  const TShiftState shift = ShiftStateOf(Event->modifiers());
+  const bool release = Event->type() == QEvent::KeyRelease;
+  const bool system = IsSystemKey(Event->key(), shift);
+  // A release gives no character, nor does a system key (Windows sends those as system characters).
+  const char character = release || system ? 0 : KeyCharOf(Event, code, shift);
+  return {KeyIdentity(Event), code, shift, Event->isAutoRepeat(), character, system};
 }

@@ -1,0 +1,46 @@
+// The platform's start-up and shutdown, the same on every system: the command
+// line first, then the window system, the application and the screen.
+#include "platform/Forms.h"
+#include "platform/SysUtils.h"
+#include "platform/common/ControlState.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+std::string ProgramName;
+
+// The name the program's messages go by: its file name, on Windows without
+// the ".exe".
+std::string ProgramNameOf(const std::string& Path) {
+  std::string name = Path.substr(Path.find_last_of(PathDelim == '\\' ? "\\:/" : "/") + 1);
+  return PathDelim == '\\' ? ChangeFileExt(name, "") : name;
+}
+
+}  // namespace
+
+void PlatformFailure(const std::string& Why) {
+  std::fprintf(stderr, "%s: %s\n", ProgramName.empty() ? "veskari" : ProgramName.c_str(), Why.c_str());
+  std::fflush(stderr);
+  std::exit(1);
+}
+
+void PlatformStartup(int& argc, char** argv) {
+  // The words as given, before the window system takes its own options out of them.
+  InitCommandLine(argc, argv);
+  const char* path = argc > 0 ? argv[0] : nullptr;
+  if (path) ProgramName = ProgramNameOf(path);
+  std::string failure;
+  if (!Native::Startup(path, failure)) PlatformFailure(failure);
+  Application = new TApplication;
+  Screen = new TScreen;
+}
+
+void PlatformShutdown() {
+  delete Application;
+  Application = nullptr;
+  delete Screen;
+  Screen = nullptr;
+  Native::Shutdown();
+}

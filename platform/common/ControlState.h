@@ -1,0 +1,39 @@
+// What the core keeps for each control beside its public state: the native
+// window behind it and the bookkeeping of the raw events. Core files only.
+#pragma once
+
+#include "platform/Controls.h"
+#include "platform/common/Native.h"
+
+#include <set>
+#include <vector>
+
+struct TControlState {
+  // nullptr once the control's form, and with it its window, is gone.
+  TNativeControl* Native = nullptr;
+  bool FormGone = false;
+  bool LeftButtonDown = false;
+  // A form's: its controls, in the order of creation.
+  std::vector<TControl*> Controls;
+  // A form's: keys that went down while it had the focus; a release counts
+  // only for a key that went down here.
+  std::set<int> PressedKeys;
+  // A form's: the button that Space holds down, if any.
+  TControl* SpaceButton = nullptr;
+  // A form's: set while the core itself moves it, so the system's report of
+  // that move is not taken for the user's.
+  bool PlacingBounds = false;
+  // A form's: the windows kept from input while it is modal.
+  bool ModalBegun = false;
+};
+
+TControlState& StateOf(const TControl& Control);
+
+// Called as a form goes: its controls that it does not own lose their windows.
+void DetachControls(TForm* Form);
+
+// A button held down by Space goes up unclicked.
+void ReleaseSpaceButton(TForm* Form);
+
+// Ends the program with one line on stderr naming the cause and status 1.
+[[noreturn]] void PlatformFailure(const std::string& Why);

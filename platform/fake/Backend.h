@@ -1,0 +1,50 @@
+// The in-memory back end: windows are records, input is whatever a test
+// hands to the raw events, and the message queue is a list of tasks the test
+// posts. Nothing waits, sleeps or draws, so the core's rules run the same on
+// every machine. Only this back end's files and the core's tests include this.
+#pragma once
+
+#include "platform/common/Native.h"
+
+#include <functional>
+#include <string>
+
+struct TNativeControl {
+  TControl* Control = nullptr;
+  TControlKind Kind = TControlKind::ckForm;
+  TNativeControl* Parent = nullptr;
+  std::string Text;
+  TRect Bounds{};  // a form's outer rectangle, a control's in its form's client area
+  TRect Client{};  // a form's client area on the screen
+  TBorderStyle Style = TBorderStyle::bsSizeable;
+  std::string FontName;
+  int FontHeight = 0;
+  bool MessageFont = false;
+  TColor Color = clBtnFace;
+  TSystemIcon Icon = TSystemIcon::None;
+  bool WordWrap = false;
+  bool Pressed = false;
+  bool Visible = false;
+  bool Modal = false;
+};
+
+// A message for the loops: handled, one per HandleMessage, in the order posted.
+void FakePost(std::function<void()> Message);
+// The messages still waiting.
+int FakePending();
+// Whether Form may take input now: no other form is modal.
+bool FakeTakesInput(const TForm* Form);
+// The cursor as the screen shows it, and how many times it changed.
+TCursor FakeCursor();
+int FakeCursorChanges();
+// The record behind a control.
+const TNativeControl* FakeWindowOf(const TControl* Control);
+// Forgets the queue and the counters, between tests.
+void FakeReset();
+
+// The fake screen and message font: 1024 x 768; each character of text is 6
+// pixels wide and a line 13 pixels high (X = 6, Y = 13).
+constexpr int FakeScreenWidth = 1024;
+constexpr int FakeScreenHeight = 768;
+constexpr int FakeCharWidth = 6;
+constexpr int FakeLineHeight = 13;

@@ -1,0 +1,83 @@
+// The fake screen, cursor, frame and message font.
+#include "platform/fake/Backend.h"
+
+#include "platform/SysUtils.h"
+
+#include <algorithm>
+
+namespace {
+
+TCursor Cursor = crDefault;
+int CursorChanges = 0;
+
+}  // namespace
+
+TCursor FakeCursor() {
+  return Cursor;
+}
+
+int FakeCursorChanges() {
+  return CursorChanges;
+}
+
+void Native::SetCursor(TCursor Value) {
+  Cursor = Value;
+  ++CursorChanges;
+}
+
+int Native::ScreenWidth() {
+  return FakeScreenWidth;
+}
+
+int Native::ScreenHeight() {
+  return FakeScreenHeight;
+}
+
+TFrameMetrics Native::FrameMetrics(TBorderStyle Style) {
+  return Style == TBorderStyle::bsDialog ? TFrameMetrics{3, 19} : TFrameMetrics{4, 19};
+}
+
+TMessageFontMetrics Native::MessageFontMetrics() {
+  return {52 * FakeCharWidth, FakeLineHeight};
+}
+
+// Words fill a line up to Width; a word wider than a line stands alone on its own.
+TTextSize Native::MeasureMessageText(const std::string& Text, int Width) {
+  const auto widthOf = [](const std::string& s) {
+    int characters = 0;
+    for (std::size_t i = 0; i < s.size(); i += std::max<std::size_t>(1, CharLength(s, i))) ++characters;
+    return characters * FakeCharWidth;
+  };
+  int lines = 0;
+  int widest = 0;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = Text.find('\n', start);
+    const std::string paragraph = Text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    std::string line;
+    std::size_t at = 0;
+    ++lines;
+    while (at <= paragraph.size()) {
+      const std::size_t space = std::min(paragraph.find(' ', at), paragraph.size());
+      const std::string word = paragraph.substr(at, space - at);
+      const std::string joined = line.empty() ? word : line + " " + word;
+      if (!line.empty() && widthOf(joined) > Width) {
+        widest = std::max(widest, widthOf(line));
+        ++lines;
+        line = word;
+      } else {
+        line = joined;
+      }
+      at = space + 1;
+    }
+    widest = std::max(widest, widthOf(line));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return {widest, lines * FakeLineHeight};
+}
+
+void FakeResetScreen() {
+  Cursor = crDefault;
+  CursorChanges = 0;
+}

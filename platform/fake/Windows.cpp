@@ -1,0 +1,165 @@
+// The fake back end's windows: records that keep what the core set. Showing a
+// form activates it, as a window system does; the form that loses the
+// activation hears of it.
+#include "platform/fake/Backend.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+std::vector<TNativeControl*> Forms;  // in the order of creation
+TNativeControl* Active = nullptr;
+TNativeControl* Focus = nullptr;
+
+TNativeControl* FormRecordOf(TNativeControl* Handle) {
+  return Handle && Handle->Parent ? Handle->Parent : Handle;
+}
+
+void ActivateRecord(TNativeControl* Form) {
+  if (Form == Active) return;
+  TNativeControl* previous = Active;
+  Active = Form;
+  if (previous) RawDeactivated(static_cast<TForm*>(previous->Control));
+}
+
+// The activation passes to the last shown form that is still visible.
+void ActivateAnother(TNativeControl* Going) {
+  if (Active != Going) return;
+  Active = nullptr;
+  for (auto it = Forms.rbegin(); it != Forms.rend(); ++it)
+    if (*it != Going && (*it)->Visible) {
+      Active = *it;
+      break;
+    }
+  if (Focus && FormRecordOf(Focus) == Going) Focus = nullptr;
+  RawDeactivated(static_cast<TForm*>(Going->Control));
+}
+
+}  // namespace
+
+const TNativeControl* FakeWindowOf(const TControl* Control) {
+  return NativeHandleOf(Control);
+}
+
+bool FakeTakesInput(const TForm* Form) {
+  for (const TNativeControl* form : Forms)
+    if (form->Modal && form->Control != Form) return false;
+  return true;
+}
+
+TNativeControl* Native::Create(TControl* Control, TControlKind Kind, TNativeControl* Parent, std::string&) {
+  auto* native = new TNativeControl;
+  native->Control = Control;
+  native->Kind = Kind;
+  native->Parent = Parent;
+  if (Kind == TControlKind::ckForm) Forms.push_back(native);
+  return native;
+}
+
+void Native::Destroy(TNativeControl* Handle) {
+  if (!Handle) return;
+  if (Handle == Focus) Focus = nullptr;
+  if (Handle->Kind == TControlKind::ckForm) {
+    std::erase(Forms, Handle);
+    if (Handle == Active) Active = nullptr;
+    if (Focus && Focus->Parent == Handle) Focus = nullptr;
+  }
+  delete Handle;
+}
+
+void Native::SetControlBounds(TNativeControl* Handle, const TRect& Bounds) {
+  Handle->Bounds = Bounds;
+}
+
+void Native::SetFormBounds(TNativeControl* Handle, const TFormRects& Rects) {
+  Handle->Bounds = Rects.Outer;
+  Handle->Client = Rects.Client;
+}
+
+void Native::SetText(TNativeControl* Handle, const std::string& Text) {
+  Handle->Text = Text;
+}
+
+std::string Native::Text(const TNativeControl* Handle) {
+  return Handle->Text;
+}
+
+void Native::SetFont(TNativeControl* Handle, const std::string& Name, int Height) {
+  Handle->FontName = Name;
+  Handle->FontHeight = Height;
+  Handle->MessageFont = false;
+}
+
+void Native::SetMessageFont(TNativeControl* Handle) {
+  Handle->FontName = "Message Font";
+  Handle->FontHeight = -FakeLineHeight;
+  Handle->MessageFont = true;
+}
+
+std::string Native::FontName(const TNativeControl* Handle) {
+  if (Handle->FontName.empty() && Handle->Parent) return Handle->Parent->FontName;
+  return Handle->FontName;
+}
+
+void Native::SetColor(TNativeControl* Handle, TColor Color) {
+  Handle->Color = Color;
+}
+
+void Native::SetIcon(TNativeControl* Handle, TSystemIcon Icon) {
+  Handle->Icon = Icon;
+}
+
+void Native::SetWordWrap(TNativeControl* Handle, bool WordWrap) {
+  Handle->WordWrap = WordWrap;
+}
+
+void Native::SetBorderStyle(TNativeControl* Handle, TBorderStyle Style) {
+  Handle->Style = Style;
+}
+
+void Native::SetPressed(TNativeControl* Handle, bool Pressed) {
+  Handle->Pressed = Pressed;
+}
+
+void Native::Show(TNativeControl* Handle) {
+  Handle->Visible = true;
+  if (Handle->Kind == TControlKind::ckForm) ActivateRecord(Handle);
+}
+
+void Native::Hide(TNativeControl* Handle) {
+  if (!Handle->Visible) return;
+  Handle->Visible = false;
+  if (Handle->Kind == TControlKind::ckForm) ActivateAnother(Handle);
+}
+
+bool Native::Visible(const TNativeControl* Handle) {
+  return Handle->Visible;
+}
+
+void Native::Activate(TNativeControl* Handle) {
+  if (Handle->Visible) ActivateRecord(Handle);
+}
+
+TForm* Native::ActiveForm() {
+  return Active ? static_cast<TForm*>(Active->Control) : nullptr;
+}
+
+void Native::SetFocus(TNativeControl* Handle) {
+  Focus = Handle;
+  if (TNativeControl* form = FormRecordOf(Handle); form->Visible) ActivateRecord(form);
+}
+
+bool Native::HasFocus(const TNativeControl* Handle) {
+  return Focus == Handle && FormRecordOf(Focus)->Visible;
+}
+
+void Native::BeginModal(TNativeControl* Form) {
+  Form->Modal = true;
+  Show(Form);
+}
+
+void Native::EndModal(TNativeControl* Form) {
+  Form->Modal = false;
+  Hide(Form);
+}
