@@ -19,7 +19,7 @@ bool KeyPressTaken(TControl* Target, TForm* Form, char Char) {
   if (Target != Form && Form->KeyPreview() && Form->OnKeyPress) Form->OnKeyPress(Form, key);
   if (alive.expired()) return true;
   if (key && Target->OnKeyPress) Target->OnKeyPress(Target, key);
-  return key == 0;
+  return alive.expired() || key == 0;
 }
 
 }  // namespace

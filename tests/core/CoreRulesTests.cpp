@@ -1,14 +1,17 @@
 // The core's rules, fed with raw events as a back end reports them: the same
-// file runs against every back end, so what it checks holds for both.
+// file runs against every back end (the fake one, Qt and Win32), so what it
+// checks holds for all.
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/SysUtils.h"
 #include "platform/common/Native.h"
+#include "tests/core/PostToLoop.h"
 #include "tests/support/ProbeLayout.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -27,7 +30,7 @@ constexpr TKey Space{-65, VK_SPACE};
 constexpr TKey Tab{-23, VK_TAB};
 constexpr TKey LetterA{-38, 'A'};
 
-enum class TStep { Down, Repeat, Up, Deactivate };
+enum class TStep { Down, Repeat, Up, Deactivate, MouseDown };
 struct TEventStep {
   TStep Step;
   const char* Target;
@@ -60,19 +63,25 @@ protected:
   void TearDown() override {
     Form.reset();
     Screen->SetCursor(crDefault);
+    DropPostedMessages();
   }
 
   TControl* Control(const char* name) { return static_cast<TControl*>(Form->FindComponent(name)); }
   TControl* Target(const char* name) { return *name ? Control(name) : Form.get(); }
 
+  static TRawKey Raw(TKey key, bool repeat = false, TShiftState shift = 0, char character = 0, bool system = false) {
+    return {key.Identity, key.Code, shift, repeat, character, system};
+  }
+
   void Play(const std::vector<TEventStep>& steps) {
     for (const TEventStep& step : steps) {
       TControl* target = Target(step.Target);
       switch (step.Step) {
-        case TStep::Down: RawKeyDown(target, {step.Key.Identity, step.Key.Code, 0, false}); break;
-        case TStep::Repeat: RawKeyDown(target, {step.Key.Identity, step.Key.Code, 0, true}); break;
-        case TStep::Up: RawKeyUp(target, {step.Key.Identity, step.Key.Code, 0, false}); break;
+        case TStep::Down: RawKeyDown(target, Raw(step.Key)); break;
+        case TStep::Repeat: RawKeyDown(target, Raw(step.Key, true)); break;
+        case TStep::Up: RawKeyUp(target, Raw(step.Key)); break;
         case TStep::Deactivate: RawDeactivated(Form.get()); break;
+        case TStep::MouseDown: RawMouseDown(target, TMouseButton::mbLeft); break;
       }
     }
   }
@@ -120,6 +129,12 @@ TEST_F(CoreRules, KeyUpBookkeeping) {
       {"space_in_an_edit_clicks_nothing",
        {{TStep::Down, "Edit1", Space}, {TStep::Up, "Edit1", Space}},
        {"form:fmProbe:32", "edit:Edit1:32"}},
+      {"mouse_press_lets_a_space_held_button_go_unclicked",
+       {{TStep::Down, "Button1", Space}, {TStep::MouseDown, "Button1", {}}, {TStep::Up, "Button1", Space}},
+       {"form:fmProbe:32"}},
+      {"auto_repeat_release_is_no_release",
+       {{TStep::Down, "Edit1", LetterA}, {TStep::Repeat, "Edit1", LetterA}, {TStep::Up, "Edit1", LetterA}},
+       {"form:fmProbe:65", "edit:Edit1:65"}},
   };
   for (const TCase& row : cases) {
     SCOPED_TRACE(row.Case);
@@ -145,42 +160,87 @@ TEST_F(CoreRules, TabAndShiftTabFollowTheTabOrder) {
   std::vector<std::string> visited;
   const TShiftState shifts[] = {0, 0, 0, 0, ssShift, ssShift};
   for (TShiftState shift : shifts) {
-    EXPECT_TRUE(RawKeyDown(Form->ActiveControl(), {Tab.Identity, Tab.Code, shift, false}));
+    EXPECT_EQ(RawKeyDown(Form->ActiveControl(), Raw(Tab, false, shift, 9)), TKeyVerdict::Taken);
     visited.push_back(Form->ActiveControl() ? Form->ActiveControl()->Name() : "none");
   }
   EXPECT_EQ(visited, (std::vector<std::string>{"Button2", "Edit1", "Edit2", "Button1", "Edit2", "Edit1"}));
 }
 
 TEST_F(CoreRules, KeysTheCoreTakesAreKeptFromTheNativeControl) {
+  constexpr TKey Alt{-64, VK_MENU};
+  constexpr TKey F10{-76, 121};
   struct TCase {
     const char* Case;
     const char* Target;
-    TKey Key;
-    bool Taken;
+    TRawKey Key;
+    bool Up;
+    TKeyVerdict Verdict;
+    std::vector<std::string> Log;
   };
   const TCase cases[] = {
-      {"enter_on_button", "Button1", Enter, true},
-      {"space_on_button", "Button1", Space, true},
-      {"letter_in_edit", "Edit1", LetterA, false},
-      {"enter_in_edit", "Edit1", Enter, false},
-      {"space_in_edit", "Edit1", Space, false},
+      {"enter_on_button", "Button1", Raw(Enter, false, 0, 13), false, TKeyVerdict::Taken, {"click:Button1"}},
+      {"space_on_button", "Button1", Raw(Space, false, 0, ' '), false, TKeyVerdict::Taken, {}},
+      {"tab_anywhere", "Edit1", Raw(Tab, false, 0, 9), false, TKeyVerdict::Taken, {}},
+      {"letter_in_edit", "Edit1", Raw(LetterA, false, 0, 'a'), false, TKeyVerdict::Native, {}},
+      {"enter_in_edit", "Edit1", Raw(Enter, false, 0, 13), false, TKeyVerdict::Native, {}},
+      {"space_in_edit", "Edit1", Raw(Space, false, 0, ' '), false, TKeyVerdict::Native, {}},
+      {"alt_space_on_button_opens_the_window_menu_and_clicks_nothing", "Button1",
+       Raw(Space, false, ssAlt, 0, true), false, TKeyVerdict::SystemMenu, {}},
+      {"alt_enter_on_button_clicks", "Button1", Raw(Enter, false, ssAlt, 0, true), false, TKeyVerdict::Taken,
+       {"click:Button1"}},
+      {"alt_let_go_of_goes_to_the_window_menu", "Edit1", Raw(Alt, false, 0, 0, true), true,
+       TKeyVerdict::SystemMenu, {}},
+      {"f10_let_go_of_goes_to_the_window_menu", "Button1", Raw(F10, false, 0, 0, true), true,
+       TKeyVerdict::SystemMenu, {}},
+      {"a_release_never_seen_pressed_is_taken", "Edit1", Raw(LetterA), true, TKeyVerdict::Taken, {}},
   };
   for (const TCase& row : cases) {
     SCOPED_TRACE(row.Case);
-    EXPECT_EQ(RawKeyDown(Control(row.Target), {row.Key.Identity, row.Key.Code, 0, false}), row.Taken);
+    Log.clear();
+    TControl* target = Control(row.Target);
+    if (row.Up && row.Key.System) RawKeyDown(target, row.Key);
+    Log.clear();
+    EXPECT_EQ(row.Up ? RawKeyUp(target, row.Key) : RawKeyDown(target, row.Key), row.Verdict);
+    std::erase_if(Log, [](const std::string& line) { return line.starts_with("form:") || line.starts_with("edit:"); });
+    EXPECT_EQ(Log, row.Log);
     RawDeactivated(Form.get());
+    Control("Button1")->SetFocus();
   }
 }
 
-TEST_F(CoreRules, KeyPressHandlerThatClearsTheCharacterTakesIt) {
+TEST_F(CoreRules, KeyCharacterReachesTheKeyPressHandlers) {
   Form->OnKeyPress = [this](TObject*, char& key) {
-    Log.push_back(std::string("form:") + key);
+    Log.push_back(std::string("form:") + std::to_string(key));
     if (key == 'x') key = 0;
   };
-  Control("Edit1")->OnKeyPress = [this](TObject*, char& key) { Log.push_back(std::string("edit:") + key); };
-  EXPECT_TRUE(RawKeyPress(Control("Edit1"), 'x'));
-  EXPECT_FALSE(RawKeyPress(Control("Edit1"), 'y'));
-  EXPECT_EQ(Log, (std::vector<std::string>{"form:x", "form:y", "edit:y"}));
+  Control("Edit1")->OnKeyPress = [this](TObject*, char& key) { Log.push_back("edit:" + std::to_string(key)); };
+  Control("Button1")->OnKeyPress = [this](TObject*, char& key) { Log.push_back("button:" + std::to_string(key)); };
+  struct TCase {
+    const char* Case;
+    const char* Target;
+    TRawKey Key;
+    TKeyVerdict Verdict;
+    std::vector<std::string> Log;
+  };
+  const TCase cases[] = {
+      {"cleared_by_the_form_goes_no_further", "Edit1", Raw(LetterA, false, 0, 'x'), TKeyVerdict::KeyOnly,
+       {"form:120"}},
+      {"kept_reaches_the_control", "Edit1", Raw(LetterA, false, 0, 'y'), TKeyVerdict::Native,
+       {"form:121", "edit:121"}},
+      {"ctrl_enter_gives_line_feed", "Edit1", Raw(Enter, false, ssCtrl, 10), TKeyVerdict::Native,
+       {"form:10", "edit:10"}},
+      // The core took the key; its character still reaches the handlers, never the native button.
+      {"taken_key_keeps_its_character_from_the_native_control", "Button1", Raw(Enter, false, 0, 13),
+       TKeyVerdict::Taken, {"click:Button1", "form:13", "button:13"}},
+      {"no_character_no_key_press", "Edit1", Raw(LetterA), TKeyVerdict::Native, {}},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    Log.clear();
+    EXPECT_EQ(RawKeyDown(Control(row.Target), row.Key), row.Verdict);
+    EXPECT_EQ(Log, row.Log);
+    RawDeactivated(Form.get());
+  }
 }
 
 TEST_F(CoreRules, ClickNeedsALeftPressAndReleaseInside) {
@@ -216,14 +276,88 @@ TEST_F(CoreRules, ClickNeedsALeftPressAndReleaseInside) {
   EXPECT_EQ(Log, (std::vector<std::string>{"click:Button1"}));
 }
 
-TEST_F(CoreRules, CloseBoxHidesAWindowThatIsNotShownModally) {
+TEST_F(CoreRules, CloseRequestHidesAWindowThatIsNotShownModally) {
   TForm other(Application);
   other.SetClientSize(120, 60);
   other.Show();
   ASSERT_TRUE(other.Visible());
-  RawCloseBox(&other);
+  RawCloseRequest(&other);
   EXPECT_FALSE(other.Visible());
   EXPECT_EQ(other.ModalResult(), mrNone);
+}
+
+// A modal form whose loop is ended by Message, posted to the loop before it starts.
+class ModalRules : public CoreRules {
+protected:
+  int RunModal(const std::function<void(TForm*)>& Message) {
+    Dialog = new TForm(Application);
+    Dialog->SetBorderStyle(TBorderStyle::bsDialog);
+    Dialog->SetClientSize(120, 60);
+    TForm* dialog = Dialog;
+    PostToLoop([dialog, Message] { Message(dialog); });
+    return Dialog->ShowModal();
+  }
+  TForm* Dialog = nullptr;
+};
+
+TEST_F(ModalRules, ResultEndsTheLoopAndTheFormBeforeItIsActiveAgain) {
+  EXPECT_EQ(RunModal([](TForm* dialog) { dialog->SetModalResult(mrNo); }), mrNo);
+  EXPECT_FALSE(Dialog->Visible());
+  EXPECT_FALSE(Dialog->InModalLoop());
+  delete Dialog;
+}
+
+TEST_F(ModalRules, CloseRequestWhileModalGivesCancel) {
+  EXPECT_EQ(RunModal([](TForm* dialog) { RawCloseRequest(dialog); }), mrCancel);
+  EXPECT_FALSE(Dialog->Visible());
+  delete Dialog;
+}
+
+TEST_F(ModalRules, FormFreedInsideItsOwnLoopEndsItSafely) {
+  EXPECT_EQ(RunModal([](TForm* dialog) { delete dialog; }), mrNone);
+  // The other windows take input again: the earlier form still acts on keys.
+  Play({{TStep::Down, "Edit1", LetterA}, {TStep::Up, "Edit1", LetterA}});
+  EXPECT_EQ(Log, (std::vector<std::string>{"form:fmProbe:65", "edit:Edit1:65"}));
+}
+
+TEST_F(ModalRules, KeyHandlerThatFreesTheFormEndsTheLoopSafely) {
+  const int result = RunModal([](TForm* dialog) {
+    dialog->OnKeyPress = [dialog](TObject*, char&) { delete dialog; };
+    EXPECT_EQ(RawKeyDown(dialog, {-9, VK_ESCAPE, 0, false, 27, false}), TKeyVerdict::Taken);
+  });
+  EXPECT_EQ(result, mrNone);
+}
+
+TEST_F(CoreRules, ControlOwnedElsewhereOutlivesItsFormSafely) {
+  TComponent owner(nullptr);
+  auto* form = new TForm(Application);
+  auto* label = new TLabel(&owner, form);
+  label->SetCaption("kept");
+  label->OnClick = [this](TObject*) { Log.push_back("label"); };
+  delete form;
+  EXPECT_EQ(label->ParentForm(), nullptr);
+  // Whatever a back end still reports for it reaches no form.
+  RawMouseDown(label, TMouseButton::mbLeft);
+  RawMouseUp(label, TMouseButton::mbLeft, true);
+  EXPECT_EQ(RawKeyDown(label, Raw(LetterA, false, 0, 'a')), TKeyVerdict::Native);
+  label->SetBounds(1, 2, 3, 4);
+  EXPECT_EQ(label->Caption(), "");
+  EXPECT_EQ(Log, (std::vector<std::string>{"label"}));
+}
+
+TEST_F(CoreRules, BoundsTheCoreSetsAreNotTakenForTheUsersAndTheSystemsAre) {
+  Form->SetBounds(100, 50, 253, 110);
+  EXPECT_EQ((TRect{Form->Left(), Form->Top(), Form->Width(), Form->Height()}), (TRect{100, 50, 253, 110}));
+  EXPECT_EQ(Form->ClientWidth(), 245);
+  EXPECT_EQ(Form->ClientHeight(), 83);
+  // The system reports a move by the client area (as Qt does) or by the outer rectangle (as Win32 does).
+  RawFormBoundsChanged(Form.get(), TRectKind::Client, {304, 173, 300, 100});
+  EXPECT_EQ((TRect{Form->Left(), Form->Top(), Form->Width(), Form->Height()}), (TRect{300, 150, 308, 127}));
+  RawFormBoundsChanged(Form.get(), TRectKind::Outer, {10, 20, 253, 110});
+  EXPECT_EQ((TRect{Form->Left(), Form->Top(), Form->Width(), Form->Height()}), (TRect{10, 20, 253, 110}));
+  // The controls keep their places in the client area.
+  EXPECT_EQ(Control("Edit2")->Left(), 132);
+  EXPECT_EQ(Control("Edit2")->Top(), 41);
 }
 
 TEST(ApplicationTitle, FileNameUpToTheFirstDotLowerCasedAfterTheFirstLetter) {

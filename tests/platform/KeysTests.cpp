@@ -1,0 +1,84 @@
+// Qt's key events as the core's key record: a table of X11 key events (key
+// code, modifiers, text) and the record each must give, with the character
+// a Windows keyboard gives for the same key.
+#include "platform/qt/Backend.h"
+
+#include <QKeyEvent>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TCase {
+  const char* Case;
+  QEvent::Type Type;
+  int Key;
+  Qt::KeyboardModifiers Modifiers;
+  quint32 ScanCode;  // X11 key code
+  const char* Text;
+  bool AutoRepeat;
+  TRawKey Expected;
+};
+
+constexpr auto Press = QEvent::KeyPress;
+constexpr auto Release = QEvent::KeyRelease;
+const Qt::KeyboardModifiers None = Qt::NoModifier;
+const Qt::KeyboardModifiers Ctrl = Qt::ControlModifier;
+const Qt::KeyboardModifiers Alt = Qt::AltModifier;
+const Qt::KeyboardModifiers Shift = Qt::ShiftModifier;
+
+TEST(QtKeyRecord, FromQtKeyEvents) {
+  const TCase cases[] = {
+      {"enter", Press, Qt::Key_Return, None, 36, "\r", false, {-36, VK_RETURN, 0, false, 13, false}},
+      {"ctrl_enter_gives_line_feed", Press, Qt::Key_Return, Ctrl, 36, "\r", false,
+       {-36, VK_RETURN, ssCtrl, false, 10, false}},
+      {"shift_enter", Press, Qt::Key_Return, Shift, 36, "\r", false, {-36, VK_RETURN, ssShift, false, 13, false}},
+      {"alt_enter_is_a_system_key_without_character", Press, Qt::Key_Return, Alt, 36, "\r", false,
+       {-36, VK_RETURN, ssAlt, false, 0, true}},
+      {"keypad_enter", Press, Qt::Key_Enter, Qt::KeypadModifier, 104, "\r", false,
+       {-104, VK_RETURN, 0, false, 13, false}},
+      {"ctrl_m_gives_carriage_return", Press, Qt::Key_M, Ctrl, 58, "\r", false, {-58, 'M', ssCtrl, false, 13, false}},
+      {"ctrl_bracket_gives_escape", Press, Qt::Key_BracketLeft, Ctrl, 34, "\x1b", false,
+       {-34, 219, ssCtrl, false, 27, false}},
+      {"escape", Press, Qt::Key_Escape, None, 9, "\x1b", false, {-9, VK_ESCAPE, 0, false, 27, false}},
+      {"backspace", Press, Qt::Key_Backspace, None, 22, "\b", false, {-22, VK_BACK, 0, false, 8, false}},
+      {"ctrl_backspace_gives_delete", Press, Qt::Key_Backspace, Ctrl, 22, "", false,
+       {-22, VK_BACK, ssCtrl, false, 127, false}},
+      {"tab", Press, Qt::Key_Tab, None, 23, "\t", false, {-23, VK_TAB, 0, false, 9, false}},
+      {"shift_tab", Press, Qt::Key_Backtab, Shift, 23, "", false, {-23, VK_TAB, ssShift, false, 9, false}},
+      {"ctrl_a_gives_1", Press, Qt::Key_A, Ctrl, 38, "\x01", false, {-38, 'A', ssCtrl, false, 1, false}},
+      {"ctrl_shift_z_gives_26", Press, Qt::Key_Z, Ctrl | Shift, 52, "\x1a", false,
+       {-52, 'Z', ssCtrl | ssShift, false, 26, false}},
+      {"letter", Press, Qt::Key_A, None, 38, "a", false, {-38, 'A', 0, false, 'a', false}},
+      {"shift_1_keeps_the_code_of_1", Press, Qt::Key_Exclam, Shift, 10, "!", false,
+       {-10, '1', ssShift, false, '!', false}},
+      {"cyrillic_letter_has_the_code_of_its_place_and_no_ascii_character", Press, 0x6c6, None, 38, "ф", false,
+       {-38, 'A', 0, false, 0, false}},
+      {"altgr_character", Press, Qt::Key_At, Ctrl | Alt, 24, "@", false, {-24, 'Q', ssCtrl | ssAlt, false, '@', false}},
+      {"f1_has_no_character", Press, Qt::Key_F1, None, 67, "", false, {-67, VK_F1, 0, false, 0, false}},
+      {"f10_is_a_system_key", Press, Qt::Key_F10, None, 76, "", false, {-76, 121, 0, false, 0, true}},
+      {"alt_letter_is_a_system_key", Press, Qt::Key_X, Alt, 53, "x", false, {-53, 'X', ssAlt, false, 0, true}},
+      // As on Windows, Alt counts as held while it goes down and no longer as it comes up.
+      {"alt_itself_is_a_system_key", Press, Qt::Key_Alt, None, 64, "", false, {-64, VK_MENU, ssAlt, false, 0, true}},
+      {"alt_let_go_of", Release, Qt::Key_Alt, Alt, 64, "", false, {-64, VK_MENU, 0, false, 0, true}},
+      {"auto_repeated_press", Press, Qt::Key_Return, None, 36, "\r", true, {-36, VK_RETURN, 0, true, 13, false}},
+      {"auto_repeat_release", Release, Qt::Key_Return, None, 36, "\r", true, {-36, VK_RETURN, 0, true, 0, false}},
+      {"release_gives_no_character", Release, Qt::Key_A, None, 38, "a", false, {-38, 'A', 0, false, 0, false}},
+      {"synthesised_without_scan_code", Press, Qt::Key_Escape, None, 0, "\x1b", false,
+       {Qt::Key_Escape, VK_ESCAPE, 0, false, 27, false}},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    const QKeyEvent event(row.Type, row.Key, row.Modifiers, row.ScanCode, 0, 0, QString::fromUtf8(row.Text),
+                          row.AutoRepeat);
+    const TRawKey key = RawKeyOf(&event);
+    EXPECT_EQ(key.Identity, row.Expected.Identity);
+    EXPECT_EQ(key.Code, row.Expected.Code);
+    EXPECT_EQ(key.Shift, row.Expected.Shift);
+    EXPECT_EQ(key.Repeat, row.Expected.Repeat);
+    EXPECT_EQ(static_cast<int>(key.Char), static_cast<int>(row.Expected.Char));
+    EXPECT_EQ(key.System, row.Expected.System);
+  }
+}
+
+}  // namespace
