@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -163,6 +164,33 @@ TEST_F(Forms, SpaceOnAFocusedButtonClicksOnTheReleaseAndDrawsItReleased) {
   QTest::keyRelease(button, Qt::Key_Space);
   EXPECT_EQ(Log, (std::vector<std::string>{"form:fmProbe:32", "click:Button2"}));
   EXPECT_FALSE(button->isDown());
+}
+
+// Qt has no window menu: Alt+Space on a button goes nowhere, and never clicks it.
+TEST_F(Forms, AltSpaceOnAFocusedButtonClicksNothing) {
+  Control("Button2")->SetFocus();
+  auto* button = static_cast<QPushButton*>(Widget("Button2"));
+  // QTest presses and lets go of Alt around the Space (code 18).
+  QTest::keyPress(button, Qt::Key_Space, Qt::AltModifier);
+  EXPECT_FALSE(button->isDown());
+  QTest::keyRelease(button, Qt::Key_Space, Qt::AltModifier);
+  EXPECT_EQ(Log, (std::vector<std::string>{"form:fmProbe:32", "form:fmProbe:18"}));
+  // The marker: a plain Space still clicks.
+  QTest::keyClick(button, Qt::Key_Space);
+  EXPECT_EQ(Log, (std::vector<std::string>{"form:fmProbe:32", "form:fmProbe:18", "form:fmProbe:32", "click:Button2"}));
+}
+
+// A mouse press lets a Space-held button go up unclicked.
+TEST_F(Forms, MousePressReleasesASpaceHeldButtonUnclicked) {
+  Control("Button2")->SetFocus();
+  auto* button = static_cast<QPushButton*>(Widget("Button2"));
+  QTest::keyPress(button, Qt::Key_Space);
+  ASSERT_TRUE(button->isDown());
+  QTest::mousePress(Widget("Edit1"), Qt::LeftButton);
+  EXPECT_FALSE(button->isDown());
+  QTest::mouseRelease(Widget("Edit1"), Qt::LeftButton);
+  QTest::keyRelease(button, Qt::Key_Space);
+  EXPECT_TRUE(std::find(Log.begin(), Log.end(), "click:Button2") == Log.end());
 }
 
 TEST_F(Forms, HeldKeyGivesOneKeyUpOnTheRelease) {
