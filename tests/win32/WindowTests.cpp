@@ -165,11 +165,11 @@ TEST_P(EnterInField, ReleasedEnterLooksUpOnce) {
   SendKey(VK_RETURN, false);
   SendKey(VK_RETURN, false);
   SendKey(VK_RETURN, false);
-  PumpUntil([] { return false; }, 200);
+  ASSERT_TRUE(PumpUntilInputHandled());
   EXPECT_TRUE(observer.Calls.empty()) << "a lookup before the release";
   SendKey(VK_RETURN, true);
   EXPECT_TRUE(PumpUntil([&] { return result->Text() == row.Expected; })) << result->Text();
-  PumpUntil([] { return false; }, 100);
+  ASSERT_TRUE(PumpUntilInputHandled());
   EXPECT_EQ(observer.Calls.size(), 1u);
   EXPECT_EQ(input->Text(), row.Input);
 }
@@ -187,7 +187,7 @@ TEST_F(LookupWindow, EnterOnAFocusedButtonClicksWhenItGoesDown) {
   SendKey(VK_RETURN, false);
   EXPECT_TRUE(PumpUntil([&] { return Window->Edit2->Text() == "127.0.2.1"; }));
   SendKey(VK_RETURN, true);
-  PumpUntil([] { return false; }, 100);
+  ASSERT_TRUE(PumpUntilInputHandled());
   EXPECT_EQ(observer.Calls.size(), 1u);
 }
 
@@ -207,13 +207,17 @@ TEST_F(LookupWindow, SpaceOnAFocusedButtonPressesItAndClicksOnRelease) {
   EXPECT_EQ(observer.Calls.size(), 1u);
 }
 
+bool InMenuMode() {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  return GetGUIThreadInfo(GetCurrentThreadId(), &info) && (info.flags & GUI_INMENUMODE);
+}
+
 // Esc while the window menu is up, until the menu's own loop ends.
 bool MenuSeen = false;
 
 void CALLBACK CloseWindowMenu(HWND, UINT, UINT_PTR, DWORD) {
-  GUITHREADINFO info{};
-  info.cbSize = sizeof info;
-  if (!GetGUIThreadInfo(GetCurrentThreadId(), &info) || !(info.flags & GUI_INMENUMODE)) return;
+  if (!InMenuMode()) return;
   MenuSeen = true;
   TapKey(VK_ESCAPE);
 }
@@ -228,7 +232,7 @@ TEST_F(LookupWindow, AltSpaceOnAFocusedButtonOpensTheWindowMenuAndClicksNothing)
   SendKey(VK_MENU, true);
   EXPECT_TRUE(PumpUntil([] { return MenuSeen; }, 2000)) << "no window menu";
   KillTimer(nullptr, timer);
-  PumpUntil([] { return false; }, 200);
+  ASSERT_TRUE(PumpUntilInputHandled());
   EXPECT_TRUE(observer.Calls.empty()) << "Alt+Space clicked the button";
   EXPECT_EQ(SendMessageW(NativeWindow(Window->Button1), BM_GETSTATE, 0, 0) & BST_PUSHED, 0);
 }
@@ -242,7 +246,7 @@ TEST_F(LookupWindow, SpaceLetGoOfAfterTabLeavesTheButtonUpAndUnclicked) {
   TapKey(VK_TAB);
   EXPECT_TRUE(PumpUntil([&] { return GetFocus() == NativeWindow(Window->Button2); }));
   SendKey(VK_SPACE, true);
-  PumpUntil([] { return false; }, 200);
+  ASSERT_TRUE(PumpUntilInputHandled());
   EXPECT_EQ(SendMessageW(button, BM_GETSTATE, 0, 0) & BST_PUSHED, 0) << "the button stays drawn down";
   EXPECT_TRUE(observer.Calls.empty()) << "a button clicked after the focus left it";
 }
@@ -254,7 +258,7 @@ TEST_F(LookupWindow, AltTappedInAFieldOpensTheWindowMenu) {
   TapKey(VK_MENU);
   EXPECT_TRUE(PumpUntil([] { return MenuSeen; }, 2000)) << "no menu mode after Alt";
   KillTimer(nullptr, timer);
-  PumpUntil([] { return false; }, 200);
+  EXPECT_TRUE(PumpUntil([] { return !InMenuMode(); })) << "the menu did not close";
 }
 
 TEST_F(LookupWindow, ClickOnAButtonLooksUp) {
@@ -303,7 +307,7 @@ TEST_F(LookupWindow, EnterThatClosesTheHelpIsNoReleaseInTheField) {
   EXPECT_EQ(GetFocus(), NativeWindow(Window->Edit1)) << "the field has the focus back";
   // The Enter that went down in the dialog comes up in the field.
   SendKey(VK_RETURN, true);
-  PumpUntil([] { return false; }, 200);
+  ASSERT_TRUE(PumpUntilInputHandled());
   EXPECT_TRUE(observer.Calls.empty()) << "the release of the dialog's Enter started a lookup";
   EXPECT_EQ(Window->Edit2->Text(), "");
   // A whole Enter in the field still looks up.
