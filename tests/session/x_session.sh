@@ -93,10 +93,13 @@ help_and_close() {
   xdotool key Escape
   for _ in $(seq 100); do xdotool search --onlyvisible --name "$caption" >/dev/null || break; sleep 0.05; done
   xdotool search --onlyvisible --name "$caption" >/dev/null && fail "Esc did not close the help dialog $help"
-  sleep 0.3
+  # A lookup after it: the program takes X events in order, so once it
+  # answers, the Esc's release has been handled too.
+  if ! (lookup edit1 localhost edit2 127.0.0.1); then
+    kill -0 "$1" 2>/dev/null || fail "the Esc that closed the help also ended the program"
+    fail "no lookup answered after the help"
+  fi
   kill -0 "$1" 2>/dev/null || fail "the Esc that closed the help also ended the program"
-  # Still working after the help: a lookup answers.
-  lookup edit1 localhost edit2 127.0.0.1
 }
 
 # Esc in the lookup window must end the program ($1) soon.

@@ -8,40 +8,64 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
 
 namespace {
 
-// The layout's measures, found here from the system without the back end.
-struct TSystemMeasures {
-  int X, Y;
-  SIZE Text;
-};
+// The 52 letters whose width makes the unit X: 330 pixels in Wine's Tahoma at
+// -11, one line of 13, so a text of them has a size known without measuring.
+const char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 
-TSystemMeasures MeasuresOf(const std::wstring& Text, int Width) {
+LOGFONTW SystemMessageFont() {
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof metrics;
   EXPECT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0));
-  HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
+  return metrics.lfMessageFont;
+}
+
+// Text as the system's message font draws it, one line without wrapping.
+SIZE LineExtentInMessageFont(const std::wstring& Line) {
+  const LOGFONTW logFont = SystemMessageFont();
+  HFONT font = CreateFontIndirectW(&logFont);
   HDC dc = GetDC(nullptr);
   HGDIOBJ old = SelectObject(dc, font);
-  SIZE letters{};
-  GetTextExtentPoint32W(dc, L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52, &letters);
-  TEXTMETRICW textMetrics{};
-  GetTextMetricsW(dc, &textMetrics);
-  RECT box{0, 0, Width, 0};
-  DrawTextW(dc, Text.c_str(), static_cast<int>(Text.size()), &box, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, Line.c_str(), static_cast<int>(Line.size()), &extent);
   SelectObject(dc, old);
   ReleaseDC(nullptr, dc);
   DeleteObject(font);
-  return {static_cast<int>(letters.cx / 52), static_cast<int>(textMetrics.tmHeight), {box.right, box.bottom}};
+  return extent;
 }
 
-int Scaled(int Number, int Numerator, int Denominator) {
-  return (Number * Numerator * 2 + Denominator) / (2 * Denominator);
+int LineHeightInMessageFont() {
+  const LOGFONTW logFont = SystemMessageFont();
+  HFONT font = CreateFontIndirectW(&logFont);
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  DeleteObject(font);
+  return static_cast<int>(metrics.tmHeight);
+}
+
+// The system the numbers below were worked out for: the sandbox's 1024 x 768
+// Xvfb screen and Wine's message font, Tahoma at -11, where X = 330 / 52 = 6
+// and Y = 13. Measured here because they are the system's, not the layout's.
+void ExpectTheWorkedOutSystem() {
+  ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
+  ASSERT_EQ(GetSystemMetrics(SM_CYSCREEN), 768);
+  const LOGFONTW font = SystemMessageFont();
+  ASSERT_STREQ(font.lfFaceName, L"Tahoma");
+  ASSERT_EQ(font.lfHeight, -11);
+  ASSERT_EQ(LineExtentInMessageFont(WideOf(Letters)).cx, 330);
+  ASSERT_EQ(LineHeightInMessageFont(), 13);
 }
 
 RECT BoundsInParent(HWND Window) {
@@ -49,6 +73,11 @@ RECT BoundsInParent(HWND Window) {
   GetWindowRect(Window, &bounds);
   MapWindowPoints(HWND_DESKTOP, GetParent(Window), reinterpret_cast<POINT*>(&bounds), 2);
   return bounds;
+}
+
+// left, top, right, bottom: printed whole when they differ.
+std::array<LONG, 4> Edges(const RECT& Box) {
+  return {Box.left, Box.top, Box.right, Box.bottom};
 }
 
 // The help text as the static control holds it.
@@ -70,65 +99,120 @@ protected:
   TMessageForm* Dialog = nullptr;
 };
 
-TEST_F(MessageDialog, LayoutIsMadeOfTheSystemsMessageFont) {
-  Dialog = BuildTypedMessage(HelpText, mtInformation);
-  const TSystemMeasures measures = MeasuresOf(HelpTextWithCrLf(), GetSystemMetrics(SM_CXSCREEN) / 2);
-  const int horzMargin = Scaled(8, measures.X, 4), vertMargin = Scaled(8, measures.Y, 8);
-  const int horzSpacing = Scaled(10, measures.X, 4), vertSpacing = Scaled(10, measures.Y, 8);
-  const int buttonHeight = Scaled(14, measures.Y, 8);
+// With X = 6 and Y = 13: side margins 2X = 12, top and bottom margins Y = 13,
+// the text 2.5X = 15 right of the 32 x 32 icon, and a button band of
+// 14/8 Y + 10/8 Y = 22.75 + 16.25, rounded 23 + 16 = 39. The dialog frame adds
+// 3 on each side and the 19-pixel caption bar: 6 across, 25 down. Centred with
+// its full height at half the screen less half its size (each rounded down):
+// 512 - Width / 2 and 384 - FullHeight / 2; then 40 pixels less, top kept.
+struct TLayoutCase {
+  const char* Case;
+  std::string Text;
+  TMsgDlgType Type;
+  std::optional<RECT> Image;  // in the client area; none for no icon
+  RECT Message;
+  SIZE Client;
+  RECT Outer;  // on the screen
+};
 
-  ASSERT_EQ(Dialog->ComponentCount(), 2);
-  auto* image = dynamic_cast<TImage*>(Dialog->Components(0));
-  auto* message = dynamic_cast<TLabel*>(Dialog->Components(1));
-  ASSERT_TRUE(image && message) << "an Image, then the Message";
-  EXPECT_EQ(image->Name(), "Image");
-  EXPECT_EQ(message->Name(), "Message");
+void PrintTo(const TLayoutCase& Row, std::ostream* Out) {
+  *Out << Row.Case;
+}
 
-  const RECT imageBounds = BoundsInParent(NativeWindow(image));
-  EXPECT_EQ(imageBounds.left, horzMargin);
-  EXPECT_EQ(imageBounds.top, vertMargin);
-  EXPECT_EQ(imageBounds.right - imageBounds.left, 32);
-  EXPECT_EQ(imageBounds.bottom - imageBounds.top, 32);
+const std::string Letters3 = std::string(Letters) + "\r" + Letters + "\r" + Letters;
 
-  const RECT textBounds = BoundsInParent(NativeWindow(message));
-  EXPECT_EQ(textBounds.left, horzMargin + 32 + horzSpacing);
-  EXPECT_EQ(textBounds.top, vertMargin);
-  EXPECT_EQ(textBounds.right - textBounds.left, measures.Text.cx);
-  EXPECT_EQ(textBounds.bottom - textBounds.top, measures.Text.cy);
-  EXPECT_EQ(WideTextOf(NativeWindow(message)), HelpTextWithCrLf());
-  EXPECT_NE(GetWindowLongW(NativeWindow(message), GWL_STYLE) & SS_NOPREFIX, 0) << "an & is shown as it is";
+class DialogLayout : public MessageDialog, public testing::WithParamInterface<TLayoutCase> {};
 
-  // The client area holds icon and text with the margins and the button band,
-  // less the 40 pixels of the band the dialog has no buttons for.
+TEST_P(DialogLayout, IsMadeOfTheMessageFontsUnits) {
+  ExpectTheWorkedOutSystem();
+  const TLayoutCase& row = GetParam();
+  Dialog = BuildTypedMessage(row.Text, row.Type);
+  auto* image = dynamic_cast<TImage*>(Dialog->FindComponent("Image"));
+  auto* message = dynamic_cast<TLabel*>(Dialog->FindComponent("Message"));
+  ASSERT_NE(message, nullptr);
+  ASSERT_EQ(Dialog->ComponentCount(), row.Image ? 2 : 1);
+  if (row.Image) {
+    ASSERT_EQ(Dialog->Components(0), image) << "the Image first, then the Message";
+    EXPECT_EQ(Edges(BoundsInParent(NativeWindow(image))), Edges(*row.Image)) << "the icon";
+  }
+  EXPECT_EQ(Edges(BoundsInParent(NativeWindow(message))), Edges(row.Message)) << "the text";
   RECT client;
   GetClientRect(NativeWindow(Dialog), &client);
-  EXPECT_EQ(client.right, 32 + horzSpacing + measures.Text.cx + 2 * horzMargin);
-  const int fullClientHeight = std::max<int>(32, measures.Text.cy) + buttonHeight + vertSpacing + 2 * vertMargin;
-  EXPECT_EQ(client.bottom, fullClientHeight - 40);
-
-  // A fixed dialog frame with the close box only, centred before the band went.
-  RECT frame{0, 0, 0, 0};
-  AdjustWindowRectEx(&frame, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, FALSE, WS_EX_DLGMODALFRAME);
+  EXPECT_EQ(client.right, row.Client.cx);
+  EXPECT_EQ(client.bottom, row.Client.cy);
   RECT outer;
   GetWindowRect(NativeWindow(Dialog), &outer);
-  const int fullOuterHeight = fullClientHeight + frame.bottom - frame.top;
-  const int outerWidth = client.right + frame.right - frame.left;
-  EXPECT_EQ(outer.right - outer.left, outerWidth);
-  EXPECT_EQ(outer.left, GetSystemMetrics(SM_CXSCREEN) / 2 - outerWidth / 2);
-  EXPECT_EQ(outer.top, GetSystemMetrics(SM_CYSCREEN) / 2 - fullOuterHeight / 2);
+  EXPECT_EQ(Edges(outer), Edges(row.Outer)) << "on the screen";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Win32, DialogLayout,
+    testing::Values(
+        // Text 330 x 13 at 12 + 32 + 15 = 59. Client 12 + 32 + 15 + 330 + 12 =
+        // 401 wide; the icon's 32 rows + 39 + 2 * 13 = 97, less 40: 57. Outer
+        // 407 x 122: left 512 - 203 = 309, top 384 - 61 = 323, 82 high.
+        TLayoutCase{"IconTallerThanOneLine", Letters, mtInformation, RECT{12, 13, 44, 45}, {59, 13, 389, 26},
+                    {401, 57}, {309, 323, 716, 405}},
+        // Three lines, 39 rows, taller than the icon: 39 + 39 + 26 = 104, less
+        // 40: 64. Outer 407 x 129: top 384 - 64 = 320, 89 high.
+        TLayoutCase{"ThreeLinesTallerThanTheIcon", Letters3, mtWarning, RECT{12, 13, 44, 45}, {59, 13, 389, 52},
+                    {401, 64}, {309, 320, 716, 409}},
+        // No icon: the text at the left margin, client 12 + 330 + 12 = 354
+        // wide, 104 - 40 = 64 high. Outer 360 x 129: left 512 - 180 = 332.
+        TLayoutCase{"NoIconTextAtTheLeftMargin", Letters3, mtCustom, std::nullopt, {12, 13, 342, 52}, {354, 64},
+                    {332, 320, 692, 409}},
+        // A to j, a word shorter than the 52 letters but longer than 512 -
+        // 330, then the letters: more than the 512 of half the screen, so two
+        // lines, the longer 330, 26 rows (the shorter first one keeps the
+        // space at the break out of the width). Client 354 x (26 + 39 + 26 -
+        // 40 = 51); outer 360 x 116: top 384 - 58 = 326, 76 high.
+        TLayoutCase{"WrapsAtHalfTheScreen", std::string(Letters, 36) + " " + Letters, mtCustom, std::nullopt,
+                    {12, 13, 342, 39}, {354, 51}, {332, 326, 692, 402}}),
+    [](const auto& info) { return std::string(info.param.Case); });
+
+TEST_F(MessageDialog, HelpIsLaidOutInTheSystemsMessageFont) {
+  ExpectTheWorkedOutSystem();
+  Dialog = BuildTypedMessage(HelpText, mtInformation);
+  // Its width is the widest line's in Tahoma, which only the font knows; each
+  // line is far shorter than 512, so none wraps: 5 lines, 65 rows.
+  int width = 0;
+  const std::wstring text = HelpTextWithCrLf();
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = std::min(text.find(L"\r\n", start), text.size());
+    width = std::max<int>(width, LineExtentInMessageFont(text.substr(start, end - start)).cx);
+    start = end + 2;
+  }
+  ASSERT_GT(width, 200);
+  ASSERT_LT(width, 512);
+
+  auto* message = dynamic_cast<TLabel*>(Dialog->FindComponent("Message"));
+  ASSERT_NE(message, nullptr);
+  EXPECT_EQ(WideTextOf(NativeWindow(message)), HelpTextWithCrLf());
+  EXPECT_NE(GetWindowLongW(NativeWindow(message), GWL_STYLE) & SS_NOPREFIX, 0) << "an & is shown as it is";
+  const RECT textBounds = BoundsInParent(NativeWindow(message));
+  EXPECT_EQ(Edges(textBounds), (std::array<LONG, 4>{59, 13, 59 + width, 13 + 65}));
+  // 65 + 39 + 26 = 130, less 40: 90; across, the icon's 12 + 32 + 15 and 12.
+  RECT client;
+  GetClientRect(NativeWindow(Dialog), &client);
+  EXPECT_EQ(client.right, 12 + 32 + 15 + width + 12);
+  EXPECT_EQ(client.bottom, 90);
+  // Outer full height 130 + 25 = 155: top 384 - 77 = 307, 115 high.
+  RECT outer;
+  GetWindowRect(NativeWindow(Dialog), &outer);
+  EXPECT_EQ(outer.top, 307);
+  EXPECT_EQ(outer.bottom - outer.top, 115);
+  EXPECT_EQ(outer.right - outer.left, client.right + 6);
+
+  // A fixed dialog frame with the close box only.
   const LONG style = GetWindowLongW(NativeWindow(Dialog), GWL_STYLE);
   EXPECT_EQ(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX), 0);
   EXPECT_NE(style & WS_SYSMENU, 0);
   EXPECT_NE(GetWindowLongW(NativeWindow(Dialog), GWL_EXSTYLE) & WS_EX_DLGMODALFRAME, 0);
-
   // The text is in the system's message font.
-  NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof metrics;
-  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0);
   LOGFONTW font{};
   GetObjectW(reinterpret_cast<HFONT>(SendMessageW(NativeWindow(message), WM_GETFONT, 0, 0)), sizeof font, &font);
-  EXPECT_STREQ(font.lfFaceName, metrics.lfMessageFont.lfFaceName);
-  EXPECT_EQ(font.lfHeight, metrics.lfMessageFont.lfHeight);
+  EXPECT_STREQ(font.lfFaceName, L"Tahoma");
+  EXPECT_EQ(font.lfHeight, -11);
 }
 
 struct TTypeCase {
@@ -200,20 +284,26 @@ TEST_F(MessageDialog, FormAndTextLieOnAqua) {
 }
 
 // Runs an action once the dialog's modal loop is running, and ends a loop
-// that nothing ends within five seconds with result -1.
+// that nothing ends within five seconds with result -1. It notes whether the
+// dialog was still open with no result when an Enter key went down in its
+// loop: input is handled in order, so all that came before had been handled.
 class ModalRun {
 public:
   static int Show(TForm* Dialog, std::function<void()> Action) {
     FDialog = Dialog;
     FAction = std::move(Action);
+    FOpenWhenEnterCame = false;
+    HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, &WatchForEnter, nullptr, GetCurrentThreadId());
     const UINT_PTR start = SetTimer(nullptr, 0, 50, &Start);
     const UINT_PTR guard = SetTimer(nullptr, 0, 5000, &Guard);
     const int result = Dialog->ShowModal();
     KillTimer(nullptr, start);
     KillTimer(nullptr, guard);
+    UnhookWindowsHookEx(hook);
     FDialog = nullptr;
     return result;
   }
+  static bool OpenWhenEnterCame() { return FOpenWhenEnterCame; }
 
 private:
   static void CALLBACK Start(HWND, UINT, UINT_PTR Id, DWORD) {
@@ -222,10 +312,21 @@ private:
   }
   static void CALLBACK Guard(HWND, UINT, UINT_PTR Id, DWORD) {
     KillTimer(nullptr, Id);
-    if (FDialog && FDialog->InModalLoop()) FDialog->SetModalResult(-1);
+    if (FDialog && FDialog->InModalLoop()) {
+      ADD_FAILURE() << "the dialog was still open after 5 s";
+      FDialog->SetModalResult(-1);
+    }
+  }
+  static LRESULT CALLBACK WatchForEnter(int Code, WPARAM Removal, LPARAM Message) {
+    const auto* message = reinterpret_cast<const MSG*>(Message);
+    if (Code == HC_ACTION && Removal == PM_REMOVE && message->message == WM_KEYDOWN && message->wParam == VK_RETURN &&
+        FDialog)
+      FOpenWhenEnterCame = FDialog->InModalLoop() && FDialog->ModalResult() == mrNone;
+    return CallNextHookEx(nullptr, Code, Removal, Message);
   }
   static inline TForm* FDialog = nullptr;
   static inline std::function<void()> FAction;
+  static inline bool FOpenWhenEnterCame = false;
 };
 
 struct TModalCase {
@@ -245,7 +346,8 @@ void ClickCentreOf(TControl* Control) {
   ClickAt(window, box.right / 2, box.bottom / 2);
 }
 
-class ModalResult : public MessageDialog, public testing::WithParamInterface<TModalCase> {
+// The dialog over the lookup window, as F1 shows it.
+class OverTheLookupWindow : public MessageDialog {
 protected:
   void SetUp() override {
     Window = new TfmDNScall(Application);
@@ -259,6 +361,8 @@ protected:
   }
   TfmDNScall* Window = nullptr;
 };
+
+class ModalResult : public OverTheLookupWindow, public testing::WithParamInterface<TModalCase> {};
 
 TEST_P(ModalResult, OfRealInput) {
   const TModalCase& row = GetParam();
@@ -290,8 +394,68 @@ INSTANTIATE_TEST_SUITE_P(
                                mrOk},
                     TModalCase{"ClickOnBackgroundGivesOk", [](TForm* d) { ClickAt(NativeWindow(d), 3, 3); }, mrOk},
                     TModalCase{"CloseBoxGivesCancel",
-                               [](TForm* d) { PostMessageW(NativeWindow(d), WM_SYSCOMMAND, SC_CLOSE, 0); }, mrCancel},
-                    TModalCase{"OtherKeyGivesNothing", [](TForm*) { TapKey('A'); }, -1}),
+                               [](TForm* d) { PostMessageW(NativeWindow(d), WM_SYSCOMMAND, SC_CLOSE, 0); }, mrCancel}),
+    [](const auto& info) { return std::string(info.param.Case); });
+
+struct TNoCloseCase {
+  const char* Case;
+  std::function<void(TForm* Dialog)> Act;
+};
+
+void PrintTo(const TNoCloseCase& Row, std::ostream* Out) {
+  *Out << Row.Case;
+}
+
+// A press on the text let go of over the background.
+void PressOnTextReleaseOffIt(TForm* Dialog) {
+  HWND form = NativeWindow(Dialog);
+  HWND text = NativeWindow(static_cast<TControl*>(Dialog->FindComponent("Message")));
+  POINT press{2, 2};
+  ClientToScreen(text, &press);
+  SetCursorPos(press.x, press.y);
+  RECT client;
+  GetClientRect(form, &client);
+  POINT release{client.right - 3, client.bottom - 3};
+  ClientToScreen(form, &release);
+  INPUT inputs[3]{};
+  for (INPUT& input : inputs) input.type = INPUT_MOUSE;
+  inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  // Absolute places are in 65536ths of the screen, rounded up to land inside the pixel.
+  inputs[1].mi.dx = (release.x * 65536 + GetSystemMetrics(SM_CXSCREEN) - 1) / GetSystemMetrics(SM_CXSCREEN);
+  inputs[1].mi.dy = (release.y * 65536 + GetSystemMetrics(SM_CYSCREEN) - 1) / GetSystemMetrics(SM_CYSCREEN);
+  inputs[1].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(3, inputs, sizeof inputs[0]);
+}
+
+class NoClose : public OverTheLookupWindow, public testing::WithParamInterface<TNoCloseCase> {};
+
+// The input, then Enter: the dialog must still be open when Enter comes, and
+// Enter then closes it at once.
+TEST_P(NoClose, OtherInputLeavesItOpenUntilEnter) {
+  const TNoCloseCase& row = GetParam();
+  Dialog = BuildTypedMessage(HelpText, mtInformation);
+  const int result = ModalRun::Show(Dialog, [&] {
+    row.Act(Dialog);
+    TapKey(VK_RETURN);
+  });
+  EXPECT_TRUE(ModalRun::OpenWhenEnterCame()) << "the input closed the dialog";
+  EXPECT_EQ(result, mrOk);
+  EXPECT_FALSE(IsWindowVisible(NativeWindow(Dialog)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Win32, NoClose,
+    testing::Values(TNoCloseCase{"Letter", [](TForm*) { TapKey('A'); }},
+                    TNoCloseCase{"Space", [](TForm*) { TapKey(VK_SPACE); }},
+                    TNoCloseCase{"Tab", [](TForm*) { TapKey(VK_TAB); }},
+                    TNoCloseCase{"F1", [](TForm*) { TapKey(VK_F1); }},
+                    TNoCloseCase{"RightClickOnText",
+                                 [](TForm* d) {
+                                   HWND text = NativeWindow(static_cast<TControl*>(d->FindComponent("Message")));
+                                   ClickAt(text, 4, 4, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+                                 }},
+                    TNoCloseCase{"PressOnTextReleasedOffIt", PressOnTextReleaseOffIt}),
     [](const auto& info) { return std::string(info.param.Case); });
 
 }  // namespace

@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <fstream>
+#include <functional>
+#include <ostream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -165,11 +167,11 @@ TEST_P(EnterInField, ReleasedEnterLooksUpOnce) {
   SendKey(VK_RETURN, false);
   SendKey(VK_RETURN, false);
   SendKey(VK_RETURN, false);
-  PumpUntil([] { return false; }, 200);
+  ASSERT_TRUE(PumpUntilInputHandled());
   EXPECT_TRUE(observer.Calls.empty()) << "a lookup before the release";
   SendKey(VK_RETURN, true);
   EXPECT_TRUE(PumpUntil([&] { return result->Text() == row.Expected; })) << result->Text();
-  PumpUntil([] { return false; }, 100);
+  ASSERT_TRUE(PumpUntilInputHandled());
   EXPECT_EQ(observer.Calls.size(), 1u);
   EXPECT_EQ(input->Text(), row.Input);
 }
@@ -187,7 +189,7 @@ TEST_F(LookupWindow, EnterOnAFocusedButtonClicksWhenItGoesDown) {
   SendKey(VK_RETURN, false);
   EXPECT_TRUE(PumpUntil([&] { return Window->Edit2->Text() == "127.0.2.1"; }));
   SendKey(VK_RETURN, true);
-  PumpUntil([] { return false; }, 100);
+  ASSERT_TRUE(PumpUntilInputHandled());
   EXPECT_EQ(observer.Calls.size(), 1u);
 }
 
@@ -207,13 +209,17 @@ TEST_F(LookupWindow, SpaceOnAFocusedButtonPressesItAndClicksOnRelease) {
   EXPECT_EQ(observer.Calls.size(), 1u);
 }
 
+bool InMenuMode() {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  return GetGUIThreadInfo(GetCurrentThreadId(), &info) && (info.flags & GUI_INMENUMODE);
+}
+
 // Esc while the window menu is up, until the menu's own loop ends.
 bool MenuSeen = false;
 
 void CALLBACK CloseWindowMenu(HWND, UINT, UINT_PTR, DWORD) {
-  GUITHREADINFO info{};
-  info.cbSize = sizeof info;
-  if (!GetGUIThreadInfo(GetCurrentThreadId(), &info) || !(info.flags & GUI_INMENUMODE)) return;
+  if (!InMenuMode()) return;
   MenuSeen = true;
   TapKey(VK_ESCAPE);
 }
@@ -228,7 +234,7 @@ TEST_F(LookupWindow, AltSpaceOnAFocusedButtonOpensTheWindowMenuAndClicksNothing)
   SendKey(VK_MENU, true);
   EXPECT_TRUE(PumpUntil([] { return MenuSeen; }, 2000)) << "no window menu";
   KillTimer(nullptr, timer);
-  PumpUntil([] { return false; }, 200);
+  ASSERT_TRUE(PumpUntilInputHandled());
   EXPECT_TRUE(observer.Calls.empty()) << "Alt+Space clicked the button";
   EXPECT_EQ(SendMessageW(NativeWindow(Window->Button1), BM_GETSTATE, 0, 0) & BST_PUSHED, 0);
 }
@@ -242,7 +248,7 @@ TEST_F(LookupWindow, SpaceLetGoOfAfterTabLeavesTheButtonUpAndUnclicked) {
   TapKey(VK_TAB);
   EXPECT_TRUE(PumpUntil([&] { return GetFocus() == NativeWindow(Window->Button2); }));
   SendKey(VK_SPACE, true);
-  PumpUntil([] { return false; }, 200);
+  ASSERT_TRUE(PumpUntilInputHandled());
   EXPECT_EQ(SendMessageW(button, BM_GETSTATE, 0, 0) & BST_PUSHED, 0) << "the button stays drawn down";
   EXPECT_TRUE(observer.Calls.empty()) << "a button clicked after the focus left it";
 }
@@ -254,7 +260,7 @@ TEST_F(LookupWindow, AltTappedInAFieldOpensTheWindowMenu) {
   TapKey(VK_MENU);
   EXPECT_TRUE(PumpUntil([] { return MenuSeen; }, 2000)) << "no menu mode after Alt";
   KillTimer(nullptr, timer);
-  PumpUntil([] { return false; }, 200);
+  EXPECT_TRUE(PumpUntil([] { return !InMenuMode(); })) << "the menu did not close";
 }
 
 TEST_F(LookupWindow, ClickOnAButtonLooksUp) {
@@ -303,7 +309,7 @@ TEST_F(LookupWindow, EnterThatClosesTheHelpIsNoReleaseInTheField) {
   EXPECT_EQ(GetFocus(), NativeWindow(Window->Edit1)) << "the field has the focus back";
   // The Enter that went down in the dialog comes up in the field.
   SendKey(VK_RETURN, true);
-  PumpUntil([] { return false; }, 200);
+  ASSERT_TRUE(PumpUntilInputHandled());
   EXPECT_TRUE(observer.Calls.empty()) << "the release of the dialog's Enter started a lookup";
   EXPECT_EQ(Window->Edit2->Text(), "");
   // A whole Enter in the field still looks up.
@@ -334,10 +340,25 @@ TEST_F(LookupWindow, HourGlassIsTheSystemsCursorWhileTheResolverWorks) {
   EXPECT_EQ(Screen->Cursor(), crDefault);
 }
 
-// The X server's cursor: its size and hot spot.
+// The X server's cursor: its size, hot spot, a digest of its picture and a
+// theme's name ("-" for none).
 struct TXCursor {
   int Width = 0, Height = 0, XHot = -1, YHot = -1;
+  unsigned long Digest = 0;
+  std::string Name;
+
+  bool Known() const { return XHot >= 0; }
+  bool LooksLike(const TXCursor& Other) const {
+    return Known() && Width == Other.Width && Height == Other.Height && XHot == Other.XHot && YHot == Other.YHot &&
+           Digest == Other.Digest && Name == Other.Name;
+  }
 };
+
+std::ostream& operator<<(std::ostream& Out, const TXCursor& Cursor) {
+  if (!Cursor.Known()) return Out << "(no answer)";
+  return Out << Cursor.Name << " " << Cursor.Width << "x" << Cursor.Height << " hot " << Cursor.XHot << ","
+             << Cursor.YHot << " digest " << Cursor.Digest;
+}
 
 // What the user sees now, asked of the X server by the host helper, which
 // Wine starts as it starts a Windows program; it answers through a file.
@@ -359,14 +380,21 @@ TXCursor XServerCursor() {
   WaitForSingleObject(process.hProcess, 5000);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
-  for (int i = 0; i < 100 && cursor.XHot < 0; ++i) {
+  for (int i = 0; i < 100 && !cursor.Known(); ++i) {
     std::ifstream in(windowsFile);
-    if (!(in >> cursor.Width >> cursor.Height >> cursor.XHot >> cursor.YHot)) {
+    if (!(in >> cursor.Width >> cursor.Height >> cursor.XHot >> cursor.YHot >> cursor.Digest >> cursor.Name)) {
       cursor = {};
       Sleep(20);
     }
   }
   DeleteFileA(windowsFile.c_str());
+  return cursor;
+}
+
+// Pumps until the X server shows what Wanted accepts; the last answer.
+TXCursor PumpUntilXCursor(const std::function<bool(const TXCursor&)>& Wanted) {
+  TXCursor cursor;
+  PumpUntil([&] { return Wanted(cursor = XServerCursor()); });
   return cursor;
 }
 
@@ -377,8 +405,21 @@ TEST_F(LookupWindow, HourGlassReachesTheXServerWhileTheResolverWorks) {
   POINT point{238, 75};
   ClientToScreen(NativeWindow(Window), &point);
   SetCursorPos(point.x, point.y);
-  PumpUntil([] { return false; }, 200);
-  const TXCursor before = XServerCursor();
+  const HCURSOR arrowCursor = LoadCursorW(nullptr, SystemResource(IDC_ARROW));
+  ASSERT_TRUE(PumpUntil([&] { return GetCursor() == arrowCursor; })) << "no arrow over the background";
+  TXCursor last;
+  const TXCursor arrow = PumpUntilXCursor([&](const TXCursor& now) { return std::exchange(last, now).LooksLike(now); });
+  ASSERT_TRUE(arrow.Known()) << "the helper gave no answer";
+
+  // The system's hourglass as the X server shows it, set while the loop runs
+  // freely; Wine makes its own X cursor of the system's, cut to the drawn part.
+  SetCursor(LoadCursorW(nullptr, SystemResource(IDC_WAIT)));
+  const TXCursor hourGlass =
+      PumpUntilXCursor([&](const TXCursor& now) { return now.Known() && !now.LooksLike(arrow); });
+  SetCursor(arrowCursor);
+  ASSERT_FALSE(hourGlass.LooksLike(arrow)) << "the hourglass never reached the X server: " << hourGlass;
+  ASSERT_TRUE(PumpUntilXCursor([&](const TXCursor& now) { return now.LooksLike(arrow); }).LooksLike(arrow));
+
   TXCursor during;
   observer.ByName = [&](const char* name) {
     // The loop is blocked here: only what went to the X server at once shows.
@@ -388,24 +429,10 @@ TEST_F(LookupWindow, HourGlassReachesTheXServerWhileTheResolverWorks) {
   Window->Edit1->SetText("trio.veskari.test");
   TapIn(Window->Edit1, VK_RETURN);
   ASSERT_TRUE(PumpUntil([&] { return Window->Edit2->Text() == "127.0.2.1"; }));
-  PumpUntil([] { return false; }, 200);
-  const TXCursor after = XServerCursor();
-
-  // The hourglass as the X server shows it, set while the loop runs freely;
-  // Wine makes its own X cursor of the system's, cut to the drawn part.
-  Screen->SetCursor(crHourGlass);
-  PumpUntil([] { return false; }, 100);
-  const TXCursor hourGlass = XServerCursor();
-  Screen->SetCursor(crDefault);
-  Pump();
-
-  ASSERT_GE(before.XHot, 0) << "the helper gave no answer";
-  const auto same = [](const TXCursor& a, const TXCursor& b) {
-    return a.Width == b.Width && a.Height == b.Height && a.XHot == b.XHot && a.YHot == b.YHot;
-  };
-  EXPECT_FALSE(same(before, hourGlass)) << "the arrow looks like the hourglass: the check proves nothing";
-  EXPECT_TRUE(same(during, hourGlass)) << "no hourglass on the X server while the resolver works";
-  EXPECT_TRUE(same(after, before)) << "the arrow is not back after the lookup";
+  EXPECT_TRUE(during.LooksLike(hourGlass)) << "the X server showed " << during << " while the resolver worked, not "
+                                           << hourGlass << " (the arrow: " << arrow << ")";
+  const TXCursor after = PumpUntilXCursor([&](const TXCursor& now) { return now.LooksLike(arrow); });
+  EXPECT_TRUE(after.LooksLike(arrow)) << "the arrow is not back after the lookup: " << after;
 }
 
 }  // namespace

@@ -2,6 +2,23 @@
 // from the program's (Xlib's names clash with the platform's, so kept apart).
 #pragma once
 
-// The serial of the cursor the X server shows now; 0 when it cannot be asked.
-unsigned long ShownCursorSerial();
+#include <string>
+#include <vector>
+
+// The cursor the X server shows now, as XFixes gives it.
+struct TShownCursor {
+  bool Known = false;  // false: the server could not be asked
+  unsigned long Serial = 0;
+  std::string Name;  // a themed cursor's name; "" for one without
+  int Width = 0, Height = 0, XHot = 0, YHot = 0;
+  std::vector<unsigned long> Pixels;  // ARGB, row by row
+
+  // The same picture with the same hot spot, whatever cursor object shows it.
+  bool LooksLike(const TShownCursor& Other) const {
+    return Known && Other.Known && Name == Other.Name && Width == Other.Width && Height == Other.Height &&
+           XHot == Other.XHot && YHot == Other.YHot && Pixels == Other.Pixels;
+  }
+};
+
+TShownCursor ShownCursor();
 bool WarpPointerTo(int x, int y);

@@ -44,15 +44,41 @@ inline void TapKey(WORD VirtualKey) {
   SendKey(VirtualKey, true);
 }
 
-// A left click at a point of Window's client area, the pointer moved there first.
-inline void ClickAt(HWND Window, int X, int Y) {
+namespace InputMarker {
+inline bool Seen = false;
+// Takes the marker key out of the messages before any window sees them.
+inline LRESULT CALLBACK Drop(int Code, WPARAM Removal, LPARAM Message) {
+  auto* message = reinterpret_cast<MSG*>(Message);
+  const bool key = message->message == WM_KEYDOWN || message->message == WM_KEYUP;
+  if (Code == HC_ACTION && key && message->wParam == VK_F24) {
+    if (Removal == PM_REMOVE && message->message == WM_KEYUP) Seen = true;
+    message->message = WM_NULL;
+  }
+  return CallNextHookEx(nullptr, Code, Removal, Message);
+}
+}  // namespace InputMarker
+
+// Pumps until the input sent so far has been handled: a marker key (F24, which
+// no window sees) sent after it comes out of the queue only once all input
+// before it has, and what TranslateMessage made of it; false if it never came.
+inline bool PumpUntilInputHandled() {
+  InputMarker::Seen = false;
+  HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, &InputMarker::Drop, nullptr, GetCurrentThreadId());
+  TapKey(VK_F24);
+  const bool seen = PumpUntil([] { return InputMarker::Seen; });
+  UnhookWindowsHookEx(hook);
+  return seen;
+}
+
+// A click (left unless told) at a point of Window's client area, the pointer moved there first.
+inline void ClickAt(HWND Window, int X, int Y, DWORD Down = MOUSEEVENTF_LEFTDOWN, DWORD Up = MOUSEEVENTF_LEFTUP) {
   POINT point{X, Y};
   ClientToScreen(Window, &point);
   SetCursorPos(point.x, point.y);
   INPUT inputs[2]{};
   inputs[0].type = inputs[1].type = INPUT_MOUSE;
-  inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  inputs[0].mi.dwFlags = Down;
+  inputs[1].mi.dwFlags = Up;
   SendInput(2, inputs, sizeof inputs[0]);
 }
 
