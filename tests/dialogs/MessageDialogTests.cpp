@@ -60,6 +60,12 @@ TEST_F(MessageDialog, ClosingRulesGiveTheirModalResults) {
       {"enter", [](QWidget* modal, TForm*) { QTest::keyClick(modal, Qt::Key_Return); }, mrOk},
       {"keypad_enter", [](QWidget* modal, TForm*) { QTest::keyClick(modal, Qt::Key_Enter); }, mrOk},
       {"escape", [](QWidget* modal, TForm*) { QTest::keyClick(modal, Qt::Key_Escape); }, mrNo},
+      // The characters of a Windows keyboard: Ctrl+M is Enter's, Ctrl+[ is Esc's.
+      {"ctrl_m", [](QWidget* modal, TForm*) { QTest::keyClick(modal, Qt::Key_M, Qt::ControlModifier); }, mrOk},
+      {"ctrl_bracket",
+       [](QWidget* modal, TForm*) { QTest::keyClick(modal, Qt::Key_BracketLeft, Qt::ControlModifier); }, mrNo},
+      {"shift_enter", [](QWidget* modal, TForm*) { QTest::keyClick(modal, Qt::Key_Return, Qt::ShiftModifier); },
+       mrOk},
       {"click_on_text", [](QWidget*, TForm* d) { QTest::mouseClick(Part(d, "Message"), Qt::LeftButton); }, mrOk},
       {"click_on_icon", [](QWidget*, TForm* d) { QTest::mouseClick(Part(d, "Image"), Qt::LeftButton); }, mrOk},
       {"click_on_background",
@@ -135,6 +141,9 @@ TEST_F(MessageDialog, OtherKeysAndRightClicksLeaveItOpen) {
   const int result = RunModal(raw, [raw, &stillOpen](QWidget* modal) {
     for (Qt::Key key : {Qt::Key_A, Qt::Key_Space, Qt::Key_F1, Qt::Key_Tab, Qt::Key_Backspace})
       QTest::keyClick(modal, key);
+    // Ctrl+Enter gives a line feed and Alt+Enter a system character: neither is Enter's.
+    QTest::keyClick(modal, Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(modal, Qt::Key_Return, Qt::AltModifier);
     QTest::mouseClick(Part(raw, "Message"), Qt::RightButton);
     // A left press on the text whose release comes over the background is no click.
     QWidget* message = Part(raw, "Message");

@@ -362,6 +362,13 @@ protected:
   TfmDNScall* Window = nullptr;
 };
 
+// Key with a modifier held, as the keyboard sends them.
+void TapWith(WORD Modifier, WORD Key) {
+  SendKey(Modifier, false);
+  TapKey(Key);
+  SendKey(Modifier, true);
+}
+
 class ModalResult : public OverTheLookupWindow, public testing::WithParamInterface<TModalCase> {};
 
 TEST_P(ModalResult, OfRealInput) {
@@ -386,6 +393,10 @@ INSTANTIATE_TEST_SUITE_P(
     Win32, ModalResult,
     testing::Values(TModalCase{"EnterGivesOk", [](TForm*) { TapKey(VK_RETURN); }, mrOk},
                     TModalCase{"EscGivesNo", [](TForm*) { TapKey(VK_ESCAPE); }, mrNo},
+                    // The keyboard's characters decide: Ctrl+M gives 13, Ctrl+[ gives 27.
+                    TModalCase{"CtrlMGivesOk", [](TForm*) { TapWith(VK_CONTROL, 'M'); }, mrOk},
+                    TModalCase{"CtrlBracketGivesNo", [](TForm*) { TapWith(VK_CONTROL, VK_OEM_4); }, mrNo},
+                    TModalCase{"ShiftEnterGivesOk", [](TForm*) { TapWith(VK_SHIFT, VK_RETURN); }, mrOk},
                     TModalCase{"ClickOnTextGivesOk",
                                [](TForm* d) { ClickCentreOf(static_cast<TControl*>(d->FindComponent("Message"))); },
                                mrOk},
@@ -450,6 +461,9 @@ INSTANTIATE_TEST_SUITE_P(
                     TNoCloseCase{"Space", [](TForm*) { TapKey(VK_SPACE); }},
                     TNoCloseCase{"Tab", [](TForm*) { TapKey(VK_TAB); }},
                     TNoCloseCase{"F1", [](TForm*) { TapKey(VK_F1); }},
+                    // Ctrl+Enter gives 10 and Alt+Enter a system character: neither is Enter's 13.
+                    TNoCloseCase{"CtrlEnter", [](TForm*) { TapWith(VK_CONTROL, VK_RETURN); }},
+                    TNoCloseCase{"AltEnter", [](TForm*) { TapWith(VK_MENU, VK_RETURN); }},
                     TNoCloseCase{"RightClickOnText",
                                  [](TForm* d) {
                                    HWND text = NativeWindow(static_cast<TControl*>(d->FindComponent("Message")));
