@@ -93,7 +93,10 @@ namespace {
 // A window just made, marked as ours; false with Failure set when the system refused it.
 bool Made(TNativeControl* Native, std::string& Failure) {
   if (Native->Window && SetPropW(Native->Window, ControlProperty, Native)) return true;
-  Failure = "cannot create a window: " + SystemErrorText(GetLastError());
+  // Wine without a display to reach refuses the window without an error code.
+  const DWORD error = GetLastError();
+  Failure = "cannot create a window: " +
+            (error ? SystemErrorText(error) : std::string("the system gave no reason (no display to reach?)"));
   if (Native->Window) DestroyWindow(Native->Window);
   delete Native;
   return false;
