@@ -47,6 +47,24 @@ void EnableDisabledForms(TNativeControl* Form) {
   Form->Disabled.clear();
 }
 
+// A window just made, marked as ours; false with Failure set when the system refused it.
+bool Made(TNativeControl* Native, std::string& Failure) {
+  if (Native->Window && SetPropW(Native->Window, ControlProperty, Native)) return true;
+  // Wine without a display to reach refuses the window without an error code.
+  const DWORD error = GetLastError();
+  Failure = "cannot create a window: " +
+            (error ? SystemErrorText(error) : std::string("the system gave no reason (no display to reach?)"));
+  if (Native->Window) DestroyWindow(Native->Window);
+  delete Native;
+  return false;
+}
+
+void PlaceWindow(HWND Window, const TRect& Bounds) {
+  UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+  if (!IsWindowVisible(Window)) flags |= SWP_NOREDRAW | SWP_NOCOPYBITS;
+  SetWindowPos(Window, nullptr, Bounds.Left, Bounds.Top, Bounds.Width, Bounds.Height, flags);
+}
+
 }  // namespace
 
 std::pair<DWORD, DWORD> FrameStylesOf(TBorderStyle Style) {
@@ -87,28 +105,6 @@ std::string SystemErrorText(DWORD Error) {
   const std::string code = "error " + std::to_string(Error);
   return message.empty() ? code : Utf8Of(message) + " (" + code + ")";
 }
-
-namespace {
-
-// A window just made, marked as ours; false with Failure set when the system refused it.
-bool Made(TNativeControl* Native, std::string& Failure) {
-  if (Native->Window && SetPropW(Native->Window, ControlProperty, Native)) return true;
-  // Wine without a display to reach refuses the window without an error code.
-  const DWORD error = GetLastError();
-  Failure = "cannot create a window: " +
-            (error ? SystemErrorText(error) : std::string("the system gave no reason (no display to reach?)"));
-  if (Native->Window) DestroyWindow(Native->Window);
-  delete Native;
-  return false;
-}
-
-void PlaceWindow(HWND Window, const TRect& Bounds) {
-  UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
-  if (!IsWindowVisible(Window)) flags |= SWP_NOREDRAW | SWP_NOCOPYBITS;
-  SetWindowPos(Window, nullptr, Bounds.Left, Bounds.Top, Bounds.Width, Bounds.Height, flags);
-}
-
-}  // namespace
 
 TNativeControl* Native::Create(TControl* Control, TControlKind Kind, TNativeControl* Parent, std::string& Failure) {
   auto* native = new TNativeControl;
