@@ -1,30 +1,18 @@
-// The window procedures: every key, character and mouse message of a form or
-// control goes to the core as a raw event first; what the core took goes no
-// further. Forms also turn their own messages (close box, activation, moves,
-// button notifications, colours) into the core's events.
-#include "platform/win32/Win32Backend.h"
+// Win32 messages as the core's raw events, in the window procedures: every
+// key and mouse message of a form or control goes to the core first, and the
+// core's verdict decides who gets a key message after it: the control's own
+// procedure (with the character taken for it), the system's window handling
+// (its window menu), or nobody. Forms also turn their own messages (close
+// box, activation, moves, button notifications, colours) into the core's events.
+#include "platform/win32/Backend.h"
 
 #include <windowsx.h>
 
 #include <memory>
-#include <utility>
 
-const wchar_t FormClassName[] = L"VeskariForm";
+const wchar_t ControlProperty[] = L"VeskariControl";
 
 namespace {
-
-TRawKey RawKeyOf(WPARAM WParam, LPARAM LParam, bool Down) {
-  // The scan code and the extended-key bit name the physical key; a message
-  // made without them falls back to the virtual key.
-  const int scan = static_cast<int>((static_cast<DWORD>(LParam) >> 16) & 0x1FF);
-  const int identity = scan ? scan : 0x10000 | static_cast<int>(WParam & 0xFFFF);
-  TShiftState shift = 0;
-  if (GetKeyState(VK_SHIFT) < 0) shift |= ssShift;
-  if (GetKeyState(VK_MENU) < 0) shift |= ssAlt;
-  if (GetKeyState(VK_CONTROL) < 0) shift |= ssCtrl;
-  const bool repeat = Down && (static_cast<DWORD>(LParam) & (1u << 30)) != 0;
-  return {identity, static_cast<Word>(WParam), shift, repeat};
-}
 
 TMouseButton MouseButtonOf(UINT Message) {
   switch (Message) {
@@ -40,39 +28,41 @@ TMouseButton MouseButtonOf(UINT Message) {
 
 // Controls that do not take the mouse themselves: the form and static controls.
 bool CapturesForCore(const TNativeControl* Native) {
-  return Native->Kind == TControl::TKind::Form || Native->Kind == TControl::TKind::Label ||
-         Native->Kind == TControl::TKind::Image;
+  return Native->Kind == TControlKind::ckForm || Native->Kind == TControlKind::ckLabel ||
+         Native->Kind == TControlKind::ckImage;
 }
 
-// Set when the core took a key down: the character it gives goes to the core but not to the control.
-bool KeyDownTaken = false;
+bool IsKeyMessage(UINT Message) {
+  return Message == WM_KEYDOWN || Message == WM_SYSKEYDOWN || Message == WM_KEYUP || Message == WM_SYSKEYUP;
+}
 
-// The core's share of a message; true when it took the message, which then goes no further.
-bool ToCore(TNativeControl* Native, UINT Message, WPARAM WParam, LPARAM LParam) {
+// A key message through the core; DefaultProc is what the window does with
+// a message on its own.
+LRESULT KeyToCore(TNativeControl* Native, HWND Window, UINT Message, WPARAM WParam, LPARAM LParam,
+                  WNDPROC DefaultProc) {
+  MSG character;
+  const TRawKey key = RawKeyOf(Window, Message, WParam, LParam, character);
+  const bool down = Message == WM_KEYDOWN || Message == WM_SYSKEYDOWN;
+  switch (down ? RawKeyDown(Native->Control, key) : RawKeyUp(Native->Control, key)) {
+    case TKeyVerdict::Native: {
+      const LRESULT result = CallWindowProcW(DefaultProc, Window, Message, WParam, LParam);
+      // The character that went with the key, taken out of the queue for the core.
+      if (character.message && IsWindow(Window))
+        CallWindowProcW(DefaultProc, Window, character.message, character.wParam, character.lParam);
+      return result;
+    }
+    case TKeyVerdict::KeyOnly: return CallWindowProcW(DefaultProc, Window, Message, WParam, LParam);
+    case TKeyVerdict::Taken: return 0;
+    case TKeyVerdict::SystemMenu: return DefWindowProcW(Window, Message, WParam, LParam);
+  }
+  return 0;
+}
+
+// The core's share of a mouse message; true when the window went meanwhile.
+bool MouseToCore(TNativeControl* Native, UINT Message, WPARAM WParam, LPARAM LParam) {
   TControl* control = Native->Control;
   const std::weak_ptr<void> alive = control->AliveToken();
   switch (Message) {
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN: {
-      // Alt+Space opens the window's menu, whatever has the focus; the core
-      // must not take it for a button's Space.
-      if (Message == WM_SYSKEYDOWN && WParam == VK_SPACE && (LParam & (1 << 29))) return false;
-      const bool taken = RawKeyDown(control, RawKeyOf(WParam, LParam, true));
-      KeyDownTaken = taken;
-      return taken || alive.expired();
-    }
-    case WM_CHAR: {
-      const bool keyTaken = std::exchange(KeyDownTaken, false);
-      bool taken = false;
-      // The core's key-press handlers take one 8-bit character: ASCII only.
-      if (WParam > 0 && WParam < 128) taken = RawKeyPress(control, static_cast<char>(WParam));
-      return taken || keyTaken || alive.expired();
-    }
-    case WM_KEYUP: return RawKeyUp(control, RawKeyOf(WParam, LParam, false)) || alive.expired();
-    case WM_SYSKEYUP:
-      // The system's own use of the release (Alt or F10 opening the window menu) stays.
-      RawKeyUp(control, RawKeyOf(WParam, LParam, false));
-      return alive.expired();
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDOWN:
@@ -104,20 +94,22 @@ bool ToCore(TNativeControl* Native, UINT Message, WPARAM WParam, LPARAM LParam) 
 }  // namespace
 
 TNativeControl* NativeOf(HWND Window) {
-  if (!Window) return nullptr;
-  // Only our own windows hold a record: the system's (an input method's, say)
-  // may keep anything in their user data.
-  const auto proc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(Window, GWLP_WNDPROC));
-  if (proc != FormProc && proc != ControlProc) return nullptr;
-  return reinterpret_cast<TNativeControl*>(GetWindowLongPtrW(Window, GWLP_USERDATA));
+  // Only our own windows carry the property: the system's (an input method's,
+  // say) may keep anything in their user data, and a later subclass changes
+  // the procedure but not the property.
+  return Window ? static_cast<TNativeControl*>(GetPropW(Window, ControlProperty)) : nullptr;
 }
 
 LRESULT CALLBACK ControlProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
   TNativeControl* native = NativeOf(Window);
-  if (!native) return DefWindowProcW(Window, Message, WParam, LParam);
+  // No longer ours: the class's own procedure is all the window has.
+  if (!native)
+    return CallWindowProcW(reinterpret_cast<WNDPROC>(GetClassLongPtrW(Window, GCLP_WNDPROC)), Window, Message, WParam,
+                           LParam);
   const WNDPROC defaultProc = native->DefaultProc;
   if (Message == WM_SETCURSOR && SetScreenCursorFor(Window)) return TRUE;
-  if (ToCore(native, Message, WParam, LParam)) return 0;
+  if (IsKeyMessage(Message)) return KeyToCore(native, Window, Message, WParam, LParam, defaultProc);
+  if (MouseToCore(native, Message, WParam, LParam)) return 0;
   return CallWindowProcW(defaultProc, Window, Message, WParam, LParam);
 }
 
@@ -129,10 +121,14 @@ LRESULT CALLBACK FormProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LPara
     case WM_SETCURSOR:
       if (SetScreenCursorFor(Window)) return TRUE;
       break;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYUP: return KeyToCore(native, Window, Message, WParam, LParam, DefWindowProcW);
     case WM_COMMAND:
       if (HIWORD(WParam) == BN_CLICKED && LParam) {
         TNativeControl* child = NativeOf(reinterpret_cast<HWND>(LParam));
-        if (child && child->Kind == TControl::TKind::Button) RawButtonClicked(child->Control);
+        if (child && child->Kind == TControlKind::ckButton) RawButtonClicked(child->Control);
         return 0;
       }
       break;
@@ -151,8 +147,8 @@ LRESULT CALLBACK FormProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LPara
       return 1;
     }
     case WM_CLOSE:
-      // The close box asks the form to close; the form decides.
-      RawCloseBox(form);
+      // The close box, Alt+F4 or the window menu ask; the core decides.
+      RawCloseRequest(form);
       return 0;
     case WM_ACTIVATE:
       if (LOWORD(WParam) == WA_INACTIVE) {
@@ -173,31 +169,15 @@ LRESULT CALLBACK FormProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LPara
       if (IsIconic(Window)) break;
       RECT outer;
       GetWindowRect(Window, &outer);
-      RawFormMoved(form, outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top);
+      RawFormBoundsChanged(form, TRectKind::Outer,
+                           {outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top});
       return 0;
     }
     default:
-      if (ToCore(native, Message, WParam, LParam)) return 0;
+      if (MouseToCore(native, Message, WParam, LParam)) return 0;
       break;
   }
   return DefWindowProcW(Window, Message, WParam, LParam);
-}
-
-void RegisterFormClass() {
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = FormProc;
-  windowClass.hInstance = GetModuleHandleW(nullptr);
-  windowClass.hCursor = LoadCursorW(nullptr, SystemResource(IDC_ARROW));
-  windowClass.hIcon = LoadIconW(nullptr, SystemResource(IDI_APPLICATION));
-  // The form paints its own colour (WM_ERASEBKGND).
-  windowClass.hbrBackground = nullptr;
-  windowClass.lpszClassName = FormClassName;
-  RegisterClassExW(&windowClass);
-}
-
-void UnregisterFormClass() {
-  UnregisterClassW(FormClassName, GetModuleHandleW(nullptr));
 }
 
 std::string WithCrLf(std::string_view Text) {

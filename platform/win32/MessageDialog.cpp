@@ -1,6 +1,6 @@
 // The message dialog's font and measures: the system's message-box font,
 // measured in a screen device context as the static control will draw it.
-#include "platform/win32/Win32Backend.h"
+#include "platform/win32/Backend.h"
 
 #include <cstddef>
 

@@ -1,5 +1,5 @@
 // The screen-wide cursor, the screen's size and the frame metrics, from the system.
-#include "platform/win32/Win32Backend.h"
+#include "platform/win32/Backend.h"
 
 namespace {
 

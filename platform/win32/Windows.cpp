@@ -1,15 +1,16 @@
-// Native windows and controls as Win32 windows: forms of the back end's own
+// The core's native windows as Win32 windows: forms of the back end's own
 // class, BUTTON, EDIT and STATIC controls subclassed so that their key and
-// mouse messages reach the core first (Events.cpp). A form's bounds are its
-// outer rectangle; a control's are in its form's client area.
-#include "platform/win32/Win32Backend.h"
+// mouse messages reach the core first (Events.cpp), each marked as ours by a
+// window property. A form is placed by its outer rectangle, a control in its
+// form's client area; modal showing is the system's disabling of the other forms.
+#include "platform/win32/Backend.h"
 
 #include <utility>
 
 namespace {
 
 bool IsForm(const TNativeControl* Handle) {
-  return Handle->Kind == TControl::TKind::Form;
+  return Handle->Kind == TControlKind::ckForm;
 }
 
 COLORREF ColorRefOf(TColor Color) {
@@ -46,6 +47,24 @@ void EnableDisabledForms(TNativeControl* Form) {
   Form->Disabled.clear();
 }
 
+// A window just made, marked as ours; false with Failure set when the system refused it.
+bool Made(TNativeControl* Native, std::string& Failure) {
+  if (Native->Window && SetPropW(Native->Window, ControlProperty, Native)) return true;
+  // Wine without a display to reach refuses the window without an error code.
+  const DWORD error = GetLastError();
+  Failure = "cannot create a window: " +
+            (error ? SystemErrorText(error) : std::string("the system gave no reason (no display to reach?)"));
+  if (Native->Window) DestroyWindow(Native->Window);
+  delete Native;
+  return false;
+}
+
+void PlaceWindow(HWND Window, const TRect& Bounds) {
+  UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+  if (!IsWindowVisible(Window)) flags |= SWP_NOREDRAW | SWP_NOCOPYBITS;
+  SetWindowPos(Window, nullptr, Bounds.Left, Bounds.Top, Bounds.Width, Bounds.Height, flags);
+}
+
 }  // namespace
 
 std::pair<DWORD, DWORD> FrameStylesOf(TBorderStyle Style) {
@@ -68,20 +87,37 @@ void ApplyFont(TNativeControl* Handle, HFONT Font) {
 }
 
 HWND NativeWindow(const TControl* Control) {
-  return Control && Control->Native() ? Control->Native()->Window : nullptr;
+  const TNativeControl* native = NativeHandleOf(Control);
+  return native ? native->Window : nullptr;
 }
 
-TNativeControl* Native::Create(TControl* Control, TControl::TKind Kind, TNativeControl* Parent) {
+std::string SystemErrorText(DWORD Error) {
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, Error, 0,
+      reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring message = length ? std::wstring(text, length) : std::wstring();
+  if (text) LocalFree(text);
+  // One line: the system ends its messages with a full stop and a line break.
+  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' ' ||
+                              message.back() == L'.'))
+    message.pop_back();
+  const std::string code = "error " + std::to_string(Error);
+  return message.empty() ? code : Utf8Of(message) + " (" + code + ")";
+}
+
+TNativeControl* Native::Create(TControl* Control, TControlKind Kind, TNativeControl* Parent, std::string& Failure) {
   auto* native = new TNativeControl;
   native->Control = Control;
   native->Kind = Kind;
   native->Parent = Parent;
   const HINSTANCE instance = GetModuleHandleW(nullptr);
-  if (Kind == TControl::TKind::Form) {
+  if (Kind == TControlKind::ckForm) {
     const auto [style, exStyle] = FrameStylesOf(native->Style);
+    SetLastError(ERROR_SUCCESS);
     native->Window = CreateWindowExW(exStyle, FormClassName, L"", style | WS_CLIPCHILDREN, 0, 0, 0, 0, nullptr,
                                      nullptr, instance, nullptr);
-    SetWindowLongPtrW(native->Window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(native));
+    if (!Made(native, Failure)) return nullptr;
     SetColor(native, clBtnFace);
     return native;
   }
@@ -89,41 +125,45 @@ TNativeControl* Native::Create(TControl* Control, TControl::TKind Kind, TNativeC
   DWORD style = WS_VISIBLE;
   DWORD exStyle = 0;
   switch (Kind) {
-    case TControl::TKind::Form: break;
-    case TControl::TKind::Button:
+    case TControlKind::ckForm: break;
+    case TControlKind::ckButton:
       className = L"BUTTON";
       style |= WS_TABSTOP | BS_PUSHBUTTON;
       break;
-    case TControl::TKind::Edit:
+    case TControlKind::ckEdit:
       className = L"EDIT";
       style |= WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL;
       exStyle = WS_EX_CLIENTEDGE;
       break;
     // SS_NOTIFY: a static control takes its own clicks instead of letting them through to the form.
-    case TControl::TKind::Label: style |= SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_NOTIFY; break;
-    case TControl::TKind::Image: style |= SS_ICON | SS_NOTIFY; break;
+    case TControlKind::ckLabel: style |= SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_NOTIFY; break;
+    case TControlKind::ckImage: style |= SS_ICON | SS_NOTIFY; break;
   }
   HWND parent = Parent ? Parent->Window : nullptr;
   style |= parent ? WS_CHILD : WS_POPUP;
+  SetLastError(ERROR_SUCCESS);
   native->Window = CreateWindowExW(exStyle, className, L"", style, 0, 0, 0, 0, parent,
                                    parent ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(NextControlId++)) : nullptr,
                                    instance, nullptr);
-  if (!native->Window) return native;
-  SetWindowLongPtrW(native->Window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(native));
+  if (!Made(native, Failure)) return nullptr;
   native->DefaultProc = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrW(native->Window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ControlProc)));
   if (Parent && Parent->Font) SetWindowFont(native->Window, Parent->Font);
-  if (Kind == TControl::TKind::Edit) SendMessageW(native->Window, EM_LIMITTEXT, 32767, 0);
+  if (Kind == TControlKind::ckEdit) SendMessageW(native->Window, EM_LIMITTEXT, 32767, 0);
   return native;
 }
 
 void Native::Destroy(TNativeControl* Handle) {
   if (!Handle) return;
   if (HWND window = Handle->Window) {
+    // Freed while still modal: the other forms take input again.
     EnableDisabledForms(Handle);
     // The messages of its destruction are no longer the core's: the control is going.
-    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    if (Handle->DefaultProc)
+    RemovePropW(window, ControlProperty);
+    // Our procedure steps out, unless a later subclass lies on top of it; then
+    // ours passes everything on to the class's own.
+    if (Handle->DefaultProc &&
+        reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC)) == &ControlProc)
       SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Handle->DefaultProc));
     DestroyWindow(window);
   }
@@ -132,25 +172,27 @@ void Native::Destroy(TNativeControl* Handle) {
   delete Handle;
 }
 
-void Native::SetBounds(TNativeControl* Handle, int Left, int Top, int Width, int Height) {
-  if (!Handle->Window) return;
-  UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
-  if (!IsWindowVisible(Handle->Window)) flags |= SWP_NOREDRAW | SWP_NOCOPYBITS;
-  SetWindowPos(Handle->Window, nullptr, Left, Top, Width, Height, flags);
+void Native::SetControlBounds(TNativeControl* Handle, const TRect& Bounds) {
+  if (Handle->Window) PlaceWindow(Handle->Window, Bounds);
+}
+
+void Native::SetFormBounds(TNativeControl* Handle, const TFormRects& Rects) {
+  // A Win32 window is placed by its outer rectangle, frame and all.
+  if (Handle->Window) PlaceWindow(Handle->Window, Rects.Outer);
 }
 
 void Native::SetText(TNativeControl* Handle, const std::string& Text) {
-  if (!Handle->Window || Handle->Kind == TControl::TKind::Image) return;
-  const std::string text = Handle->Kind == TControl::TKind::Label ? WithCrLf(Text) : Text;
+  if (!Handle->Window || Handle->Kind == TControlKind::ckImage) return;
+  const std::string text = Handle->Kind == TControlKind::ckLabel ? WithCrLf(Text) : Text;
   SetWindowTextW(Handle->Window, WideOf(text).c_str());
 }
 
 std::string Native::Text(const TNativeControl* Handle) {
-  if (!Handle->Window || Handle->Kind == TControl::TKind::Image) return "";
+  if (!Handle->Window || Handle->Kind == TControlKind::ckImage) return "";
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(Handle->Window)) + 1, L'\0');
   text.resize(static_cast<std::size_t>(GetWindowTextW(Handle->Window, text.data(), static_cast<int>(text.size()))));
   const std::string narrow = Utf8Of(text);
-  return Handle->Kind == TControl::TKind::Label ? WithoutCrLf(narrow) : narrow;
+  return Handle->Kind == TControlKind::ckLabel ? WithoutCrLf(narrow) : narrow;
 }
 
 void Native::SetFont(TNativeControl* Handle, const std::string& Name, int Height) {
@@ -174,7 +216,7 @@ void Native::SetColor(TNativeControl* Handle, TColor Color) {
 }
 
 void Native::SetIcon(TNativeControl* Handle, TSystemIcon Icon) {
-  if (!Handle->Window || Handle->Kind != TControl::TKind::Image) return;
+  if (!Handle->Window || Handle->Kind != TControlKind::ckImage) return;
   const wchar_t* id = nullptr;
   switch (Icon) {
     case TSystemIcon::None: break;
@@ -189,7 +231,7 @@ void Native::SetIcon(TNativeControl* Handle, TSystemIcon Icon) {
 }
 
 void Native::SetWordWrap(TNativeControl* Handle, bool WordWrap) {
-  if (!Handle->Window || Handle->Kind != TControl::TKind::Label) return;
+  if (!Handle->Window || Handle->Kind != TControlKind::ckLabel) return;
   const LONG_PTR style = GetWindowLongPtrW(Handle->Window, GWL_STYLE) & ~static_cast<LONG_PTR>(SS_TYPEMASK);
   SetWindowLongPtrW(Handle->Window, GWL_STYLE, style | (WordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP));
   InvalidateRect(Handle->Window, nullptr, TRUE);
@@ -207,7 +249,7 @@ void Native::SetBorderStyle(TNativeControl* Handle, TBorderStyle Style) {
 }
 
 void Native::SetPressed(TNativeControl* Handle, bool Pressed) {
-  if (Handle->Window && Handle->Kind == TControl::TKind::Button)
+  if (Handle->Window && Handle->Kind == TControlKind::ckButton)
     SendMessageW(Handle->Window, BM_SETSTATE, Pressed ? TRUE : FALSE, 0);
 }
 
@@ -219,11 +261,7 @@ void Native::Show(TNativeControl* Handle) {
 }
 
 void Native::Hide(TNativeControl* Handle) {
-  if (!Handle->Window) return;
-  // The other forms take input again before this one goes, so the activation
-  // passes to one of them and not to another program's window.
-  EnableDisabledForms(Handle);
-  ShowWindow(Handle->Window, SW_HIDE);
+  if (Handle->Window) ShowWindow(Handle->Window, SW_HIDE);
 }
 
 bool Native::Visible(const TNativeControl* Handle) {
@@ -256,56 +294,14 @@ bool Native::HasFocus(const TNativeControl* Handle) {
   return Handle->Window && GetFocus() == Handle->Window;
 }
 
-void Native::SetModal(TNativeControl* Form, bool Modal) {
-  if (Modal) EnumThreadWindows(GetCurrentThreadId(), DisableOtherForm, reinterpret_cast<LPARAM>(Form));
-  else EnableDisabledForms(Form);
+void Native::BeginModal(TNativeControl* Form) {
+  EnumThreadWindows(GetCurrentThreadId(), DisableOtherForm, reinterpret_cast<LPARAM>(Form));
+  Show(Form);
 }
 
-void Native::RunModalLoop(TNativeControl* Form) {
-  Form->ModalDone = false;
-  Form->InModalLoop = true;
-  MSG message;
-  while (!Form->ModalDone) {
-    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-    if (got == 0) {
-      // The program's loop is to end too: it gets the quit message again.
-      PostQuitMessage(static_cast<int>(message.wParam));
-      break;
-    }
-    if (got < 0) break;
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-  Form->InModalLoop = false;
-}
-
-void Native::ExitModalLoop(TNativeControl* Form) {
-  Form->ModalDone = true;
-  // Wakes the loop if it waits for a message.
-  if (Form->Window) PostMessageW(Form->Window, WM_NULL, 0, 0);
-}
-
-void Native::RunLoop() {
-  MSG message;
-  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
-
-void Native::QuitLoop() {
-  PostQuitMessage(0);
-}
-
-void Native::ProcessMessages() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    // A quit asked for meanwhile is the main loop's to see.
-    if (message.message == WM_QUIT) {
-      PostQuitMessage(static_cast<int>(message.wParam));
-      return;
-    }
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
+void Native::EndModal(TNativeControl* Form) {
+  // The other forms take input again before this one goes, so the activation
+  // passes to one of them and not to another program's window.
+  EnableDisabledForms(Form);
+  Hide(Form);
 }

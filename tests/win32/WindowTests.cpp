@@ -263,6 +263,49 @@ TEST_F(LookupWindow, AltTappedInAFieldOpensTheWindowMenu) {
   EXPECT_TRUE(PumpUntil([] { return !InMenuMode(); })) << "the menu did not close";
 }
 
+// Letters typed into a field: the core's key-press handlers see each
+// character once, and the field gets those that no handler cleared.
+TEST_F(LookupWindow, TypedCharactersReachTheHandlersAndTheFieldUnlessCleared) {
+  std::string seen;
+  Window->OnKeyPress = [&](TObject*, char& Key) {
+    seen += Key;
+    if (Key == 'x') Key = 0;
+  };
+  TapIn(Window->Edit1, 'A');
+  for (const WORD key : {'X', 'B', 'C'}) TapKey(key);
+  EXPECT_TRUE(PumpUntil([&] { return Window->Edit1->Text() == "abc"; })) << Window->Edit1->Text();
+  // Backspace is the field's own: the core passes its character on.
+  TapKey(VK_BACK);
+  EXPECT_TRUE(PumpUntil([&] { return Window->Edit1->Text() == "ab"; })) << Window->Edit1->Text();
+  EXPECT_EQ(seen, "axbc\b");
+}
+
+// A procedure put on a field after ours, passing everything on to it.
+WNDPROC ProcBelowLaterSubclass = nullptr;
+int LaterSubclassKeys = 0;
+
+LRESULT CALLBACK LaterSubclassProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
+  if (Message == WM_KEYDOWN) ++LaterSubclassKeys;
+  return CallWindowProcW(ProcBelowLaterSubclass, Window, Message, WParam, LParam);
+}
+
+TEST_F(LookupWindow, AFieldSubclassedAfterUsStillReportsItsKeysToTheCore) {
+  HWND edit = NativeWindow(Window->Edit1);
+  LaterSubclassKeys = 0;
+  ProcBelowLaterSubclass = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LaterSubclassProc)));
+  std::string seen;
+  Window->OnKeyPress = [&](TObject*, char& Key) { seen += Key; };
+  TapIn(Window->Edit1, 'A');
+  EXPECT_TRUE(PumpUntil([&] { return Window->Edit1->Text() == "a"; })) << Window->Edit1->Text();
+  EXPECT_EQ(seen, "a");
+  // Tab is the core's: the focus follows the tab order.
+  TapKey(VK_TAB);
+  EXPECT_TRUE(PumpUntil([&] { return GetFocus() == NativeWindow(Window->Edit2); }));
+  EXPECT_EQ(LaterSubclassKeys, 2) << "the later subclass saw the keys first";
+  // The form goes with the subclass still on: the field's messages end in its class's procedure.
+}
+
 TEST_F(LookupWindow, ClickOnAButtonLooksUp) {
   RequireSandbox();
   TResolverObserver observer;

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/Forms.h"
-#include "platform/win32/Win32Backend.h"
+#include "platform/win32/Backend.h"
 
 #include <chrono>
 #include <functional>

@@ -1,7 +1,10 @@
-// The Win32 back end's own view of a control: the native window behind it and
-// what the back end keeps for it (its font, its background brush, the modal
-// loop's state). Messages reach the core through the window procedures in
-// Windows.cpp. Only back-end files and the back end's tests include this header.
+// The Win32 back end: it translates between the core and the system's windows
+// and messages. Forms and controls are Win32 windows (Windows.cpp), key and
+// mouse messages become the core's raw events in the window procedures
+// (Events.cpp, with the key record made in Keys.cpp), and the core's answer
+// decides whether the control, the system's window handling or nobody gets
+// the message. It keeps no rule of its own. Only back-end files and the back
+// end's tests include this header.
 #pragma once
 
 #include "platform/common/Native.h"
@@ -16,7 +19,7 @@
 
 struct TNativeControl {
   TControl* Control = nullptr;
-  TControl::TKind Kind = TControl::TKind::Form;
+  TControlKind Kind = TControlKind::ckForm;
   HWND Window = nullptr;
   TNativeControl* Parent = nullptr;
   // The control class's own procedure, which a subclassed control passes on to.
@@ -30,8 +33,6 @@ struct TNativeControl {
   HWND LastFocus = nullptr;
   // The windows a modal form disabled, to enable again when it ends.
   std::vector<HWND> Disabled;
-  bool ModalDone = false;
-  bool InModalLoop = false;
 };
 
 // The system's icons and cursors by number (IDI_*, IDC_*), for the wide calls.
@@ -47,21 +48,30 @@ std::pair<DWORD, DWORD> FrameStylesOf(TBorderStyle Style);
 std::string WithCrLf(std::string_view Text);
 std::string WithoutCrLf(std::string_view Text);
 
-// The key and mouse messages of every window of the program, to the core.
+// A key message as the core's key record. At a key-down the character that
+// TranslateMessage made of the key already waits in the queue: an ASCII one
+// is taken out of it into Char and goes into the record; Char.message is 0
+// when none was taken. Whoever acts on the key gets Char from the caller.
+TRawKey RawKeyOf(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam, MSG& Char);
+
+// The window procedures of forms and of the subclassed controls.
 LRESULT CALLBACK ControlProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam);
 LRESULT CALLBACK FormProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam);
+// The property that marks our own windows and holds their record.
+extern const wchar_t ControlProperty[];
+// The record of one of our windows; nullptr for any other window.
 TNativeControl* NativeOf(HWND Window);
 // What every window procedure answers to WM_SETCURSOR while the screen cursor is set.
 bool SetScreenCursorFor(HWND Window);
 // The window class of forms, registered at start-up.
 extern const wchar_t FormClassName[];
-void RegisterFormClass();
-void UnregisterFormClass();
 // Takes Font (owned) for Handle, and for a form's controls that have none of their own.
 void ApplyFont(TNativeControl* Handle, HFONT Font);
 // The message font, made once; freed at shutdown.
 HFONT MessageFont();
 void FreeMessageFont();
+// The system's text for an error code, for a failure's line.
+std::string SystemErrorText(DWORD Error);
 
 // For tests of the back end: the native window behind a control.
 HWND NativeWindow(const TControl* Control);

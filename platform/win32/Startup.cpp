@@ -1,0 +1,25 @@
+// The window system's start-up and shutdown on Win32: the forms' window class
+// and the message font. A class the system refuses is the program's end.
+#include "platform/win32/Backend.h"
+
+const wchar_t FormClassName[] = L"VeskariForm";
+
+bool Native::Startup(const char*, std::string& Failure) {
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = FormProc;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.hCursor = LoadCursorW(nullptr, SystemResource(IDC_ARROW));
+  windowClass.hIcon = LoadIconW(nullptr, SystemResource(IDI_APPLICATION));
+  // The form paints its own colour (WM_ERASEBKGND).
+  windowClass.hbrBackground = nullptr;
+  windowClass.lpszClassName = FormClassName;
+  if (RegisterClassExW(&windowClass)) return true;
+  Failure = "cannot register the window class: " + SystemErrorText(GetLastError());
+  return false;
+}
+
+void Native::Shutdown() {
+  FreeMessageFont();
+  UnregisterClassW(FormClassName, GetModuleHandleW(nullptr));
+}
