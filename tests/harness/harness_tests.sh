@@ -2,6 +2,8 @@
 # The test harness's own rules, each case run by name from CTest:
 #   closing_line_after_a_failing_run  scripts/test runs every stage after a
 #       failing one, prints its closing count line and exits non-zero
+#   failing_build_does_not_stop_the_run  a build that fails in the compiler
+#       is a failed stage, counted in the closing line, and the next stage runs
 #   sandbox_without_etc_hosts  scripts/sandbox on a system without /etc/hosts
 #       gives the sandbox a hosts file and leaves none behind
 #   inner_stage_needs_its_own_network  the inner stage, started by hand outside
@@ -42,7 +44,6 @@ closing_line_after_a_failing_run() {
   for stub in scripts/setup scripts/sandbox scripts/build scripts/test-win32 scripts/package tests/fuzz/run tests/package/check; do
     printf '#!/bin/sh\necho "%s $*" >>"%s"\n' "$stub" "$work/calls" >"$tree/$stub"
   done
-  printf '#!/bin/sh\nexit 0\n' >"$bin/cmake"
   cat >"$bin/ctest" <<EOF
 #!/bin/sh
 echo "ctest \$*" >>"$work/calls"
@@ -59,8 +60,39 @@ EOF
   grep -q -- "--test-dir $work/build-asan" "$work/calls" || fail "the sanitizer run did not run after the failing one"
   grep -q '^tests/fuzz/run ' "$work/calls" || fail "the fuzzer run did not run after the failing one"
   grep -q '^scripts/test-win32' "$work/calls" || fail "the Windows run did not run after the failing one"
-  [[ $(tail -n 2 "$work/out" | grep -c '^tests: 7 passed, 1 failed$') -eq 1 ]] ||
-    fail "no closing line 'tests: 7 passed, 1 failed' at the end"
+  # 2 and 4 from ctest, one each for the fuzzer run and the package.
+  [[ $(tail -n 1 "$work/out") == 'tests: 8 passed, 1 failed' ]] ||
+    fail "no closing line 'tests: 8 passed, 1 failed' at the end"
+}
+
+failing_build_does_not_stop_the_run() {
+  # scripts/test on a copy of the tree whose platform library has one source
+  # file more, which the compiler refuses: the Linux build fails for real,
+  # and the fuzzer stage after it still configures and builds with clang
+  # (and fails on the same file). Only these two stages, to stay quick.
+  local tree=$work/tree status=0
+  mkdir "$tree"
+  # The tree without its build directories.
+  tar -C "$root" --exclude=./.git --exclude-tag-all=CMakeCache.txt -cf - . | tar -C "$tree" -xf -
+  printf 'static_assert(false, "broken on purpose by the harness");\n' >"$tree/platform/HarnessBroken.cpp"
+  echo 'target_sources(platform PRIVATE HarnessBroken.cpp)' >>"$tree/platform/CMakeLists.txt"
+  VESKARI_TEST_STAGES="linux fuzz" VESKARI_BUILD_DIR=$work/build "$tree/scripts/test" >"$work/out" 2>&1 ||
+    status=$?
+  cat "$work/out"
+  ((status != 0)) || fail "scripts/test exited 0 after a failing build"
+  # The compilers' own words, once from each build.
+  [[ $(grep -c 'error: .*broken on purpose by the harness' "$work/out") -eq 2 ]] ||
+    fail "not one compiler error from each of the two builds"
+  grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++' "$work/build-fuzz/CMakeCache.txt" 2>/dev/null ||
+    fail "the fuzzer build was not configured after the failing one"
+  local linux fuzz
+  linux=$(grep -n '^test: the linux stage failed' "$work/out" | cut -d: -f1)
+  fuzz=$(grep -n '^test: the fuzz stage failed' "$work/out" | cut -d: -f1)
+  if [[ -z $linux || -z $fuzz ]] || ((linux > fuzz)); then
+    fail "the two stages were not both reported failed, in their order"
+  fi
+  [[ $(tail -n 1 "$work/out") == 'tests: 0 passed, 2 failed' ]] ||
+    fail "the last line is not 'tests: 0 passed, 2 failed'"
 }
 
 sandbox_without_etc_hosts() {
@@ -162,7 +194,7 @@ launch_is_timed_to_the_first_paint() {
 }
 
 case ${1:-} in
-  closing_line_after_a_failing_run | sandbox_without_etc_hosts | inner_stage_needs_its_own_network | \
+  closing_line_after_a_failing_run | failing_build_does_not_stop_the_run | sandbox_without_etc_hosts | inner_stage_needs_its_own_network | \
     xvfb_ends_with_its_session | bench_figures_that_miss_fail | launch_is_timed_to_the_first_paint) "$@" ;;
   *) echo "usage: ${0##*/} CASE" >&2; exit 2 ;;
 esac
