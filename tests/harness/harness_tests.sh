@@ -10,6 +10,8 @@
 #       a new network namespace, refuses before it changes anything
 #   xvfb_ends_with_its_session  a session shell killed outright takes its
 #       Xvfb with it
+#   xvfb_takes_connections_once_started  scripts/xvfb returns with a server
+#       that answers, on a display of its own; a display in use fails at once
 #   bench_figures_that_miss_fail  a figure above its target, or one not
 #       measured, fails the benchmark run
 #   launch_is_timed_to_the_first_paint MAP_WAIT LATE_PAINTER  a window mapped
@@ -21,7 +23,8 @@ set -euo pipefail
 here=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")" && pwd -P)
 root=$(cd -- "$here/../.." && pwd -P)
 # The X cases need the sandbox's private X socket directory.
-if [[ ${1:-} == @(xvfb_ends_with_its_session|launch_is_timed_to_the_first_paint) && -z ${VESKARI_SANDBOX:-} ]]; then
+if [[ ${1:-} == @(xvfb_ends_with_its_session|xvfb_takes_connections_once_started|launch_is_timed_to_the_first_paint) &&
+  -z ${VESKARI_SANDBOX:-} ]]; then
   exec "$root/scripts/sandbox" --no-dns -- bash "${BASH_SOURCE[0]}" "$@"
 fi
 work=$(mktemp -d)
@@ -166,6 +169,39 @@ xvfb_ends_with_its_session() {
   fail "Xvfb (pid $xvfb_pid) outlived the session that started it"
 }
 
+xvfb_takes_connections_once_started() {
+  # The shared start-up (scripts/xvfb), sourced as the sessions and benchmarks do, then run as a command.
+  # shellcheck source=../../scripts/xvfb
+  . "$root/scripts/xvfb"
+  local first first_display second status=0
+  xvfb_start "$work/first.log" || fail "the first server did not start"
+  first=$xvfb_pid first_display=$DISPLAY
+  xdpyinfo >/dev/null 2>&1 || fail "the server on $DISPLAY took no connection once started"
+  xvfb_start "$work/second.log" || fail "a second server did not start beside the first"
+  second=$xvfb_pid
+  [[ $DISPLAY != "$first_display" ]] || fail "both servers were given $DISPLAY"
+  xdpyinfo >/dev/null 2>&1 || fail "the second server on $DISPLAY took no connection once started"
+  # A display in use: refused with the server's reason, and no PID kept.
+  xvfb_start "$work/third.log" "$first_display" 2>"$work/third.err" || status=$?
+  ((status != 0)) || fail "a third server on $first_display, which is in use, was taken as started"
+  [[ -z $xvfb_pid ]] || fail "the refused server's PID $xvfb_pid was kept"
+  grep -q "did not start: .*listening sockets" "$work/third.err" || fail "the refusal does not say why: $(cat "$work/third.err")"
+  local pid
+  for pid in "$first" "$second"; do
+    xvfb_pid=$pid
+    xvfb_stop
+    [[ ! -e /proc/$pid ]] || fail "Xvfb (pid $pid) was still there after xvfb_stop"
+  done
+  # Run as a command: the command's status, with DISPLAY, and no server after it.
+  local display
+  status=0
+  # shellcheck disable=SC2016  # expanded by the command's own shell
+  display=$("$root/scripts/xvfb" sh -c 'xdpyinfo >/dev/null && echo "$DISPLAY"; exit 7') || status=$?
+  ((status == 7)) || fail "scripts/xvfb CMD gave status $status, not the command's 7"
+  [[ $display =~ ^:[0-9]+$ ]] || fail "the command saw no display that answered: '$display'"
+  [[ ! -e /tmp/.X11-unix/X${display#:} ]] || fail "the server of scripts/xvfb CMD outlived it"
+}
+
 bench_figures_that_miss_fail() {
   local check=$root/bench/check_figures
   printf 'a 1.0 1.15\nb 0.21 3\nc 3 3\n' | "$check" || fail "figures within their targets failed"
@@ -194,7 +230,8 @@ launch_is_timed_to_the_first_paint() {
 }
 
 case ${1:-} in
-  closing_line_after_a_failing_run | failing_build_does_not_stop_the_run | sandbox_without_etc_hosts | inner_stage_needs_its_own_network | \
-    xvfb_ends_with_its_session | bench_figures_that_miss_fail | launch_is_timed_to_the_first_paint) "$@" ;;
+  closing_line_after_a_failing_run | failing_build_does_not_stop_the_run | sandbox_without_etc_hosts | \
+    inner_stage_needs_its_own_network | xvfb_ends_with_its_session | xvfb_takes_connections_once_started | \
+    bench_figures_that_miss_fail | launch_is_timed_to_the_first_paint) "$@" ;;
   *) echo "usage: ${0##*/} CASE" >&2; exit 2 ;;
 esac
