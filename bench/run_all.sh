@@ -13,7 +13,6 @@ root=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")/.." && pwd -P)
 runs=${VESKARI_BENCH_RUNS:-31}
 warmups=2
 settle_ms=300
-display=:71
 veskari_title='Veskari  in  the Net'
 probe_title='Qt probe'
 
@@ -25,12 +24,10 @@ for exe in app/veskari bench/qt_probe bench/map_wait bench/resolver_bench; do
 done
 
 work=$(mktemp -d)
-xvfb_pid=
+# shellcheck source=../scripts/xvfb
+. "$root/scripts/xvfb"
 cleanup() {
-  if [[ -n $xvfb_pid ]]; then
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-  fi
+  xvfb_stop
   rm -rf -- "$work"
 }
 trap cleanup EXIT
@@ -42,13 +39,9 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else
 
 # --- Launch until first painted, and peak memory ------------------------------
 
-# Without -noreset the server resets after each client, which costs every run.
-# The parent-death signal ends the server with this script, however it ends.
-setpriv --pdeathsig TERM -- Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp -noreset -nolock >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -S /tmp/.X11-unix/X${display#:} ]] && break; sleep 0.05; done
-[[ -S /tmp/.X11-unix/X${display#:} ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=$display QT_QPA_PLATFORM=xcb
+# No window manager, and -noreset: a reset after each client would cost every run.
+xvfb_start "$work/xvfb.log" || fail "no X server for the launches"
+export QT_QPA_PLATFORM=xcb
 mkdir -m 0700 "$work/runtime"
 export XDG_RUNTIME_DIR=$work/runtime
 
@@ -132,9 +125,7 @@ lookup_row() {  # lookup_row PLATFORM LOOKUP PATH LABEL: prints a table row, set
   printf '%-34s %12.2f %12.2f %8s %8s\n' "$4" "$ours" "$libc" "$lookup_ratio" 1.25
 }
 
-kill "$xvfb_pid" 2>/dev/null || true
-wait "$xvfb_pid" 2>/dev/null || true
-xvfb_pid=
+xvfb_stop
 
 # --- veskari.exe under Wine ---------------------------------------------------
 

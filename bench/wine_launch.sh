@@ -12,16 +12,16 @@ build=${2:?usage: wine_launch.sh MAP_WAIT WIN32_BUILD_DIR}
 root=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")/.." && pwd -P)
 runs=${VESKARI_BENCH_RUNS:-31}
 warmups=3
-display=:72
 fail() { echo "wine bench: $*" >&2; exit 1; }
 for exe in veskari.exe win32_probe.exe; do [[ -f $build/$exe ]] || fail "$build/$exe is missing; build first"; done
 
 work=$(mktemp -d)
-xvfb_pid=
+# shellcheck source=../scripts/xvfb
+. "$root/scripts/xvfb"
 export WINEPREFIX=$build/wine-prefix-bench WINEARCH=win32 WINEDEBUG=-all
 cleanup() {
   wineserver -k </dev/null >/dev/null 2>&1 || true
-  if [[ -n $xvfb_pid ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  xvfb_stop
   rm -rf -- "$work"
 }
 trap cleanup EXIT
@@ -30,11 +30,7 @@ median() {
   sort -g "$1" | awk '{ v[NR] = $1 } END { if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
-setpriv --pdeathsig TERM -- Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp -noreset -nolock >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -S /tmp/.X11-unix/X${display#:} ]] && break; sleep 0.05; done
-[[ -S /tmp/.X11-unix/X${display#:} ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=$display
+xvfb_start "$work/xvfb.log" || fail "no X server for the launches"
 
 # The prefix as the tests make it (scripts/wine-run), once; then a server that
 # stays up between the launches, its output in a file, never in a pipe.

@@ -2,12 +2,16 @@
 # The test harness's own rules, each case run by name from CTest:
 #   closing_line_after_a_failing_run  scripts/test runs every stage after a
 #       failing one, prints its closing count line and exits non-zero
+#   failing_build_does_not_stop_the_run  a build that fails in the compiler
+#       is a failed stage, counted in the closing line, and the next stage runs
 #   sandbox_without_etc_hosts  scripts/sandbox on a system without /etc/hosts
 #       gives the sandbox a hosts file and leaves none behind
 #   inner_stage_needs_its_own_network  the inner stage, started by hand outside
 #       a new network namespace, refuses before it changes anything
 #   xvfb_ends_with_its_session  a session shell killed outright takes its
 #       Xvfb with it
+#   xvfb_takes_connections_once_started  scripts/xvfb returns with a server
+#       that answers, on a display of its own; a display in use fails at once
 #   bench_figures_that_miss_fail  a figure above its target, or one not
 #       measured, fails the benchmark run
 #   launch_is_timed_to_the_first_paint MAP_WAIT LATE_PAINTER  a window mapped
@@ -19,7 +23,8 @@ set -euo pipefail
 here=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")" && pwd -P)
 root=$(cd -- "$here/../.." && pwd -P)
 # The X cases need the sandbox's private X socket directory.
-if [[ ${1:-} == @(xvfb_ends_with_its_session|launch_is_timed_to_the_first_paint) && -z ${VESKARI_SANDBOX:-} ]]; then
+if [[ ${1:-} == @(xvfb_ends_with_its_session|xvfb_takes_connections_once_started|launch_is_timed_to_the_first_paint) &&
+  -z ${VESKARI_SANDBOX:-} ]]; then
   exec "$root/scripts/sandbox" --no-dns -- bash "${BASH_SOURCE[0]}" "$@"
 fi
 work=$(mktemp -d)
@@ -42,7 +47,6 @@ closing_line_after_a_failing_run() {
   for stub in scripts/setup scripts/sandbox scripts/build scripts/test-win32 scripts/package tests/fuzz/run tests/package/check; do
     printf '#!/bin/sh\necho "%s $*" >>"%s"\n' "$stub" "$work/calls" >"$tree/$stub"
   done
-  printf '#!/bin/sh\nexit 0\n' >"$bin/cmake"
   cat >"$bin/ctest" <<EOF
 #!/bin/sh
 echo "ctest \$*" >>"$work/calls"
@@ -59,8 +63,39 @@ EOF
   grep -q -- "--test-dir $work/build-asan" "$work/calls" || fail "the sanitizer run did not run after the failing one"
   grep -q '^tests/fuzz/run ' "$work/calls" || fail "the fuzzer run did not run after the failing one"
   grep -q '^scripts/test-win32' "$work/calls" || fail "the Windows run did not run after the failing one"
-  [[ $(tail -n 2 "$work/out" | grep -c '^tests: 7 passed, 1 failed$') -eq 1 ]] ||
-    fail "no closing line 'tests: 7 passed, 1 failed' at the end"
+  # 2 and 4 from ctest, one each for the fuzzer run and the package.
+  [[ $(tail -n 1 "$work/out") == 'tests: 8 passed, 1 failed' ]] ||
+    fail "no closing line 'tests: 8 passed, 1 failed' at the end"
+}
+
+failing_build_does_not_stop_the_run() {
+  # scripts/test on a copy of the tree whose platform library has one source
+  # file more, which the compiler refuses: the Linux build fails for real,
+  # and the fuzzer stage after it still configures and builds with clang
+  # (and fails on the same file). Only these two stages, to stay quick.
+  local tree=$work/tree status=0
+  mkdir "$tree"
+  # The tree without its build directories.
+  tar -C "$root" --exclude=./.git --exclude-tag-all=CMakeCache.txt -cf - . | tar -C "$tree" -xf -
+  printf 'static_assert(false, "broken on purpose by the harness");\n' >"$tree/platform/HarnessBroken.cpp"
+  echo 'target_sources(platform PRIVATE HarnessBroken.cpp)' >>"$tree/platform/CMakeLists.txt"
+  VESKARI_TEST_STAGES="linux fuzz" VESKARI_BUILD_DIR=$work/build "$tree/scripts/test" >"$work/out" 2>&1 ||
+    status=$?
+  cat "$work/out"
+  ((status != 0)) || fail "scripts/test exited 0 after a failing build"
+  # The compilers' own words, once from each build.
+  [[ $(grep -c 'error: .*broken on purpose by the harness' "$work/out") -eq 2 ]] ||
+    fail "not one compiler error from each of the two builds"
+  grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++' "$work/build-fuzz/CMakeCache.txt" 2>/dev/null ||
+    fail "the fuzzer build was not configured after the failing one"
+  local linux fuzz
+  linux=$(grep -n '^test: the linux stage failed' "$work/out" | cut -d: -f1)
+  fuzz=$(grep -n '^test: the fuzz stage failed' "$work/out" | cut -d: -f1)
+  if [[ -z $linux || -z $fuzz ]] || ((linux > fuzz)); then
+    fail "the two stages were not both reported failed, in their order"
+  fi
+  [[ $(tail -n 1 "$work/out") == 'tests: 0 passed, 2 failed' ]] ||
+    fail "the last line is not 'tests: 0 passed, 2 failed'"
 }
 
 sandbox_without_etc_hosts() {
@@ -134,6 +169,39 @@ xvfb_ends_with_its_session() {
   fail "Xvfb (pid $xvfb_pid) outlived the session that started it"
 }
 
+xvfb_takes_connections_once_started() {
+  # The shared start-up (scripts/xvfb), sourced as the sessions and benchmarks do, then run as a command.
+  # shellcheck source=../../scripts/xvfb
+  . "$root/scripts/xvfb"
+  local first first_display second status=0
+  xvfb_start "$work/first.log" || fail "the first server did not start"
+  first=$xvfb_pid first_display=$DISPLAY
+  xdpyinfo >/dev/null 2>&1 || fail "the server on $DISPLAY took no connection once started"
+  xvfb_start "$work/second.log" || fail "a second server did not start beside the first"
+  second=$xvfb_pid
+  [[ $DISPLAY != "$first_display" ]] || fail "both servers were given $DISPLAY"
+  xdpyinfo >/dev/null 2>&1 || fail "the second server on $DISPLAY took no connection once started"
+  # A display in use: refused with the server's reason, and no PID kept.
+  xvfb_start "$work/third.log" "$first_display" 2>"$work/third.err" || status=$?
+  ((status != 0)) || fail "a third server on $first_display, which is in use, was taken as started"
+  [[ -z $xvfb_pid ]] || fail "the refused server's PID $xvfb_pid was kept"
+  grep -q "did not start: .*listening sockets" "$work/third.err" || fail "the refusal does not say why: $(cat "$work/third.err")"
+  local pid
+  for pid in "$first" "$second"; do
+    xvfb_pid=$pid
+    xvfb_stop
+    [[ ! -e /proc/$pid ]] || fail "Xvfb (pid $pid) was still there after xvfb_stop"
+  done
+  # Run as a command: the command's status, with DISPLAY, and no server after it.
+  local display
+  status=0
+  # shellcheck disable=SC2016  # expanded by the command's own shell
+  display=$("$root/scripts/xvfb" sh -c 'xdpyinfo >/dev/null && echo "$DISPLAY"; exit 7') || status=$?
+  ((status == 7)) || fail "scripts/xvfb CMD gave status $status, not the command's 7"
+  [[ $display =~ ^:[0-9]+$ ]] || fail "the command saw no display that answered: '$display'"
+  [[ ! -e /tmp/.X11-unix/X${display#:} ]] || fail "the server of scripts/xvfb CMD outlived it"
+}
+
 bench_figures_that_miss_fail() {
   local check=$root/bench/check_figures
   printf 'a 1.0 1.15\nb 0.21 3\nc 3 3\n' | "$check" || fail "figures within their targets failed"
@@ -162,7 +230,8 @@ launch_is_timed_to_the_first_paint() {
 }
 
 case ${1:-} in
-  closing_line_after_a_failing_run | sandbox_without_etc_hosts | inner_stage_needs_its_own_network | \
-    xvfb_ends_with_its_session | bench_figures_that_miss_fail | launch_is_timed_to_the_first_paint) "$@" ;;
+  closing_line_after_a_failing_run | failing_build_does_not_stop_the_run | sandbox_without_etc_hosts | \
+    inner_stage_needs_its_own_network | xvfb_ends_with_its_session | xvfb_takes_connections_once_started | \
+    bench_figures_that_miss_fail | launch_is_timed_to_the_first_paint) "$@" ;;
   *) echo "usage: ${0##*/} CASE" >&2; exit 2 ;;
 esac

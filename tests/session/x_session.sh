@@ -5,6 +5,8 @@
 # starts in the X window (0 0: the window is the client area); select_keys,
 # the keys that select a field's whole text; window_wait, the seconds to wait
 # for a window.
+# shellcheck source=../../scripts/xvfb
+. "$(dirname -- "${BASH_SOURCE[0]}")/../../scripts/xvfb"
 client_x=${client_x:-0}
 client_y=${client_y:-0}
 select_keys=${select_keys:-ctrl+a}
@@ -20,22 +22,14 @@ begin_session() {
 }
 end_session() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  xvfb_stop
   rm -rf "$workdir"
 }
 
-# Starts Xvfb on display $1, logging into $2; sets xvfb_pid and DISPLAY.
-# -nolock: the lock file would go to the shared /tmp; the sandbox keeps the
-# socket directory private already. The parent-death signal ends the server
-# with this shell, even when the shell is killed and its traps never run.
+# Starts Xvfb on display $1, logging into $2; sets xvfb_pid and DISPLAY
+# (scripts/xvfb).
 start_xvfb() {
-  setpriv --pdeathsig TERM -- Xvfb "$1" -screen 0 1024x768x24 -nolisten tcp -noreset -nolock >"$2" 2>&1 &
-  # shellcheck disable=SC2034  # the caller stops it
-  xvfb_pid=$!
-  local socket=/tmp/.X11-unix/X${1#:}
-  for _ in $(seq 100); do [ -S "$socket" ] && break; sleep 0.05; done
-  [ -S "$socket" ] || fail "Xvfb did not start: $(cat "$2")"
-  export DISPLAY=$1
+  xvfb_start "$2" "$1" || fail "no X server on $1"
 }
 
 # The window named $1, once it is shown; sets window.
