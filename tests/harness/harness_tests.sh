@@ -78,7 +78,7 @@ failing_build_does_not_stop_the_run() {
   # The tree without its build directories.
   tar -C "$root" --exclude=./.git --exclude-tag-all=CMakeCache.txt -cf - . | tar -C "$tree" -xf -
   printf 'static_assert(false, "broken on purpose by the harness");\n' >"$tree/platform/HarnessBroken.cpp"
-  echo 'target_sources(platform PRIVATE HarnessBroken.cpp)' >>"$tree/platform/CMakeLists.txt"
+  echo 'target_sources(platform_core PRIVATE HarnessBroken.cpp)' >>"$tree/platform/CMakeLists.txt"
   VESKARI_TEST_STAGES="linux fuzz" VESKARI_BUILD_DIR=$work/build "$tree/scripts/test" >"$work/out" 2>&1 ||
     status=$?
   cat "$work/out"
