@@ -2,7 +2,7 @@
 // user's locale, file names, the current directory and the directory search.
 // Text is 8-bit: on POSIX in the user's encoding, on Windows UTF-8, turned into
 // the system's wide characters only at the calls. Nothing here depends on a
-// toolkit. POSIX: platform/posix/SysUtils.cpp; Windows: platform/win32/SysUtils.cpp.
+// toolkit. POSIX: platform/posix/SysUtils.cpp; Windows: platform/win32rt/SysUtils.cpp.
 #pragma once
 
 #include <functional>

@@ -1,10 +1,13 @@
-// The run-time routines of platform/SysUtils.h over the Win32 API. The
-// program's text is UTF-8; it becomes UTF-16 only at the wide-character calls
-// (GetModuleFileNameW, GetCommandLineW, CharUpperBuffW, the file calls) and
-// their answers are turned back at once.
+// platform/win32rt/: the run-time routines over the Win32 API, as
+// platform/posix/ holds the POSIX ones: platform/SysUtils.h here, the host
+// names of platform/Idna.h in Idna.cpp, and the UTF-8 <-> UTF-16 conversion
+// (WideText.h) that the Win32 back end uses too. Nothing here makes a window.
+// The program's text is UTF-8; it becomes UTF-16 only at the wide-character
+// calls (GetModuleFileNameW, GetCommandLineW, CharUpperBuffW, the file calls)
+// and their answers are turned back at once.
 #include "platform/SysUtils.h"
 #include "platform/common/CommandLine.h"
-#include "platform/win32/WideText.h"
+#include "platform/win32rt/WideText.h"
 
 #include <windows.h>
 
