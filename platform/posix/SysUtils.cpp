@@ -268,19 +268,6 @@ std::size_t CharLength(const std::string& S, std::size_t Index) {
   return length == NoCharacter || length == CutCharacter || length == 0 ? 1 : length;
 }
 
-std::string ExtractFileDir(const std::string& FileName) {
-  const std::size_t delim = FileName.rfind(PathDelim);
-  if (delim == std::string::npos) return "";
-  const bool keepDelim = delim == 0 || FileName[delim - 1] == PathDelim;
-  return FileName.substr(0, keepDelim ? delim + 1 : delim);
-}
-
-std::string ChangeFileExt(const std::string& FileName, const std::string& Extension) {
-  const std::size_t dot = FileName.find_last_of("./");
-  if (dot != std::string::npos && FileName[dot] == '.') return FileName.substr(0, dot) + Extension;
-  return FileName + Extension;
-}
-
 std::string GetCurrentDir() {
   std::string dir(256, '\0');
   for (;;) {

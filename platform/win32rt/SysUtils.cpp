@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -86,7 +87,7 @@ std::string ExecutablePath() {
 namespace {
 
 bool IsDelimiter(char C) {
-  return C == '\\' || C == ':';
+  return C != '\0' && std::strchr(PathDelimiters, C) != nullptr;
 }
 
 }  // namespace
@@ -153,20 +154,6 @@ std::size_t CharLength(const std::string& S, std::size_t Index) {
   if (Index >= S.size()) return 0;
   const std::size_t length = CharacterLength(std::string_view(S).substr(Index));
   return length == 0 ? 1 : length;
-}
-
-std::string ExtractFileDir(const std::string& FileName) {
-  const std::size_t delim = FileName.find_last_of("\\:");
-  if (delim == std::string::npos) return "";
-  // "C:\" and "\\" keep their "\", and so does a lone "\" (the drive's root).
-  const bool keepDelim = FileName[delim] == ':' || delim == 0 || IsDelimiter(FileName[delim - 1]);
-  return FileName.substr(0, keepDelim ? delim + 1 : delim);
-}
-
-std::string ChangeFileExt(const std::string& FileName, const std::string& Extension) {
-  const std::size_t dot = FileName.find_last_of(".\\:");
-  if (dot != std::string::npos && FileName[dot] == '.') return FileName.substr(0, dot) + Extension;
-  return FileName + Extension;
 }
 
 std::string GetCurrentDir() {

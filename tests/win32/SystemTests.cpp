@@ -2,6 +2,7 @@
 // record and the socket start-up, as the Windows program meets them.
 #include "tests/win32/Win32Fixtures.h"
 
+#include "platform/Forms.h"
 #include "platform/SysUtils.h"
 #include "platform/WinApi.h"
 #include "platform/WinSock.h"
@@ -43,6 +44,24 @@ TEST(FileNames, DirectoryPartAndExtensionWithDrivesAndShares) {
     EXPECT_EQ(ChangeFileExt(row.Path, ".INI"), row.Ini);
   }
   EXPECT_EQ(PathDelim, '\\');
+}
+
+TEST(FileNames, ApplicationTitleTakesTheNameAfterTheSameDelimiters) {
+  struct TCase {
+    const char* Case;
+    const char* Path;
+    const char* Title;
+  };
+  const TCase cases[] = {
+      {"after_the_last_backslash", "C:\\Tools\\VESKARI.EXE", "Veskari"},
+      {"after_the_drive", "C:VESKARI.EXE", "Veskari"},
+      {"after_a_share", "\\\\server\\share\\TOOL.EXE", "Tool"},
+      {"slash_is_part_of_the_name", "C:\\Tools/VESKARI.EXE", "Tools/veskari"},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    EXPECT_EQ(ApplicationTitleOf(row.Path), row.Title);
+  }
 }
 
 TEST(AnsiUpperCase, MapsEachCharacterAsTheSystemDoes) {
