@@ -24,7 +24,7 @@ std::vector<std::string> SystemCommandWords() {
   std::string word;
   bool programName = true;
   while (std::getline(cmdline, word, '\0')) {
-    if (!programName && !word.empty()) words.push_back(word);
+    if (!programName) words.push_back(word);
     programName = false;
   }
   return words;
@@ -213,7 +213,7 @@ bool DecisionNeedsTheSystem(unsigned char Type, int ExcludeAttr) {
 void InitCommandLine(int argc, char** argv) {
   std::vector<std::string> words;
   for (int i = 1; i < argc; ++i)
-    if (argv[i] && argv[i][0] != '\0') words.emplace_back(argv[i]);
+    if (argv[i]) words.emplace_back(argv[i]);
   SetCommandWords(std::move(words));
 }
 

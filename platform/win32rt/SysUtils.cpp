@@ -41,8 +41,8 @@ std::size_t CharacterLength(std::string_view Text) {
 
 // The command line's words by the run-time's rules: blanks and control
 // characters separate words, double quotes group them into a word and are
-// removed, an unclosed quote runs to the end, and a word that comes out empty
-// (a pair of quotes with nothing between) is no word.
+// removed, and an unclosed quote runs to the end. A pair of quotes with nothing
+// between gives an empty word, which the core does not count.
 std::vector<std::string> SplitCommandLine(std::wstring_view Line) {
   std::vector<std::string> words;
   std::size_t pos = 0;
@@ -58,14 +58,15 @@ std::vector<std::string> SplitCommandLine(std::wstring_view Line) {
       if (Line[pos] == L'"') quoted = !quoted;
       else word.push_back(Line[pos]);
     }
-    if (!word.empty()) words.push_back(Utf8Of(word));
+    words.push_back(Utf8Of(word));
   }
   return words;
 }
 
 }  // namespace
 
-// The words after the program name, which is the first word by the same rules.
+// The words after the program name, which is the line's first word by the same
+// rules, even an empty one, as the system's own parsers take it.
 std::vector<std::string> SystemCommandWords() {
   const wchar_t* line = GetCommandLineW();
   std::vector<std::string> words = SplitCommandLine(line ? std::wstring_view(line) : std::wstring_view());

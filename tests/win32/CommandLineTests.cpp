@@ -67,6 +67,8 @@ TEST(CommandLine, SplitsTheSystemsCommandLine) {
       {"unclosed_quote_runs_to_the_end", L"typed-name \"a b", {"a b"}, {"A B"}},
       {"backslash_is_no_escape", L"typed-name \"C:\\Dir\\\" x\\\\y", {"C:\\Dir\\", "x\\\\y"}, {"C:\\DIR\\", "X\\\\Y"}},
       {"quoted_program_name_with_blanks", L"\"typed name\" a", {"a"}, {"A"}},
+      // As the system's own parsers take it: the first word, even an empty one.
+      {"empty_quoted_program_name", L"\"\" a b", {"a", "b"}, {"A", "B"}},
       {"cyrillic_upper_cased_by_the_system", L"typed-name привет Ёлка-2", {"привет", "Ёлка-2"},
        {"ПРИВЕТ", "ЁЛКА-2"}},
       {"twelve_words_nine_recorded",
