@@ -1,21 +1,13 @@
 // Host name conversion through the system's IdnToAscii.
 #include "platform/Idna.h"
+#include "platform/win32rt/WideText.h"
 
 #include <windows.h>
 
+#include <optional>
 #include <string_view>
 
 namespace {
-
-// Only well-formed UTF-8 converts: a name that is not goes to the resolver as it is.
-bool StrictWide(std::string_view Text, std::wstring& Wide) {
-  const int length =
-      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, Text.data(), static_cast<int>(Text.size()), nullptr, 0);
-  if (length <= 0) return false;
-  Wide.resize(static_cast<std::size_t>(length));
-  return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, Text.data(), static_cast<int>(Text.size()), Wide.data(),
-                             length) == length;
-}
 
 using TIdnToAscii = int(WINAPI*)(DWORD, LPCWSTR, int, LPWSTR, int);
 
@@ -30,24 +22,26 @@ TIdnToAscii SystemIdnToAscii() {
   return call;
 }
 
+bool IsAscii(std::string_view Text) {
+  for (const char c : Text)
+    if (c == '\0' || static_cast<unsigned char>(c) > 0x7F) return false;
+  return true;
+}
+
 }  // namespace
 
 std::string HostNameToAscii(const std::string& Name) {
   if (Name.empty() || Name.find('\0') != std::string::npos) return Name;
-  std::wstring wide;
-  if (!StrictWide(Name, wide)) return Name;
+  // Only well-formed UTF-8 converts: a name that is not goes to the resolver as it is.
+  const std::optional<std::wstring> wide = StrictWideOf(Name);
+  if (!wide) return Name;
   const TIdnToAscii idnToAscii = SystemIdnToAscii();
   if (!idnToAscii) return Name;
-  const int length = idnToAscii(0, wide.data(), static_cast<int>(wide.size()), nullptr, 0);
+  const int length = idnToAscii(0, wide->data(), static_cast<int>(wide->size()), nullptr, 0);
   if (length <= 0) return Name;
   std::wstring ascii(static_cast<std::size_t>(length), L'\0');
-  if (idnToAscii(0, wide.data(), static_cast<int>(wide.size()), ascii.data(), length) != length) return Name;
+  if (idnToAscii(0, wide->data(), static_cast<int>(wide->size()), ascii.data(), length) != length) return Name;
   // The ASCII form holds nothing but ASCII.
-  std::string result;
-  result.reserve(ascii.size());
-  for (wchar_t character : ascii) {
-    if (character == L'\0' || character > 0x7F) return Name;
-    result += static_cast<char>(character);
-  }
-  return result;
+  const std::string result = Utf8Of(ascii);
+  return IsAscii(result) ? result : Name;
 }
