@@ -11,11 +11,32 @@ namespace {
 
 using TIdnToAscii = int(WINAPI*)(DWORD, LPCWSTR, int, LPWSTR, int);
 
+// The system directory's copy, by its full path: a search by the bare name
+// would take one in the program's directory first. LoadLibraryExW's
+// LOAD_LIBRARY_SEARCH_SYSTEM32 says the same, but Vista has it only with an
+// update.
+HMODULE LoadSystemLibrary(std::wstring_view Name) {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const UINT length = GetSystemDirectoryW(path.data(), static_cast<UINT>(path.size()));
+    if (length == 0) return nullptr;
+    // Too small a buffer gives the size needed, its zero included.
+    if (length < path.size()) {
+      path.resize(length);
+      break;
+    }
+    path.resize(length);
+  }
+  path += L'\\';
+  path += Name;
+  return LoadLibraryW(path.c_str());
+}
+
 // Normaliz.dll is loaded on the first lookup, not at start-up: one DLL less to
 // map before the window shows.
 TIdnToAscii SystemIdnToAscii() {
   static const TIdnToAscii call = [] {
-    HMODULE library = LoadLibraryW(L"normaliz.dll");
+    HMODULE library = LoadSystemLibrary(L"normaliz.dll");
     return library ? reinterpret_cast<TIdnToAscii>(reinterpret_cast<void*>(GetProcAddress(library, "IdnToAscii")))
                    : nullptr;
   }();
