@@ -2,7 +2,8 @@
 // user's locale, file names, the current directory and the directory search.
 // Text is 8-bit: on POSIX in the user's encoding, on Windows UTF-8, turned into
 // the system's wide characters only at the calls. Nothing here depends on a
-// toolkit. POSIX: platform/posix/SysUtils.cpp; Windows: platform/win32/SysUtils.cpp.
+// toolkit. POSIX: platform/posix/SysUtils.cpp; Windows: platform/win32rt/SysUtils.cpp;
+// the file-name rules and the command line's words: platform/common/.
 #pragma once
 
 #include <functional>
@@ -38,15 +39,20 @@ std::size_t CharLength(const std::string& S, std::size_t Index);
 
 #ifdef _WIN32
 constexpr char PathDelim = '\\';
+// The characters a file's own name follows: the path delimiter, and on
+// Windows a drive's ":".
+constexpr const char* PathDelimiters = "\\:";
 #else
 constexpr char PathDelim = '/';
+constexpr const char* PathDelimiters = "/";
 #endif
 
-// The directory part without its final delimiter, except that a root keeps it.
-// On Windows the part up to the last "\" or ":", and "C:\" and "\" are roots.
+// The part up to the last of PathDelimiters, "" when there is none. A final
+// PathDelim goes unless it is the first character or follows a delimiter, so
+// "/", "\", "C:\" and "\\" keep theirs; a drive's ":" stays.
 std::string ExtractFileDir(const std::string& FileName);
-// Replaces from the last "." after the last delimiter (on Windows "\" or ":");
-// appends when there is none.
+// Replaces from the last "." after the last of PathDelimiters; appends when
+// there is none.
 std::string ChangeFileExt(const std::string& FileName, const std::string& Extension);
 // "" when the system cannot give it (the directory was removed, say).
 std::string GetCurrentDir();

@@ -8,16 +8,22 @@ namespace {
 
 std::optional<std::vector<std::string>> CommandWords;
 
+// An empty word is no word, on every system and from every source.
+std::vector<std::string> WithoutEmptyWords(std::vector<std::string> Words) {
+  std::erase_if(Words, [](const std::string& Word) { return Word.empty(); });
+  return Words;
+}
+
 // Until the entry point hands them over, the system's record of the words.
 const std::vector<std::string>& Words() {
-  if (!CommandWords) CommandWords = SystemCommandWords();
+  if (!CommandWords) CommandWords = WithoutEmptyWords(SystemCommandWords());
   return *CommandWords;
 }
 
 }  // namespace
 
 void SetCommandWords(std::vector<std::string> Words) {
-  CommandWords = std::move(Words);
+  CommandWords = WithoutEmptyWords(std::move(Words));
 }
 
 int ParamCount() {

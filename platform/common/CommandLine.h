@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-// The words after the program name as the system keeps them.
+// The words after the program name as the system keeps them, empty ones too.
 std::vector<std::string> SystemCommandWords();
 // The running executable's full path as the system reports it; "" when it cannot.
 std::string ExecutablePath();

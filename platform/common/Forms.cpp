@@ -233,8 +233,7 @@ void TApplication::DestroyForms() {
 }
 
 std::string ApplicationTitleOf(const std::string& Path) {
-  const char* delimiters = PathDelim == '\\' ? "\\:" : "/";
-  std::string name = Path.substr(Path.find_last_of(delimiters) + 1);
+  std::string name = Path.substr(Path.find_last_of(PathDelimiters) + 1);
   name = name.substr(0, name.find('.'));
   // Every letter after the first, by the user's locale, not only ASCII ones.
   const std::size_t first = CharLength(name, 0);

@@ -24,7 +24,7 @@ std::vector<std::string> SystemCommandWords() {
   std::string word;
   bool programName = true;
   while (std::getline(cmdline, word, '\0')) {
-    if (!programName && !word.empty()) words.push_back(word);
+    if (!programName) words.push_back(word);
     programName = false;
   }
   return words;
@@ -213,7 +213,7 @@ bool DecisionNeedsTheSystem(unsigned char Type, int ExcludeAttr) {
 void InitCommandLine(int argc, char** argv) {
   std::vector<std::string> words;
   for (int i = 1; i < argc; ++i)
-    if (argv[i] && argv[i][0] != '\0') words.emplace_back(argv[i]);
+    if (argv[i]) words.emplace_back(argv[i]);
   SetCommandWords(std::move(words));
 }
 
@@ -266,19 +266,6 @@ std::size_t CharLength(const std::string& S, std::size_t Index) {
   std::mbstate_t state{};
   const std::size_t length = std::mbrlen(S.data() + Index, S.size() - Index, &state);
   return length == NoCharacter || length == CutCharacter || length == 0 ? 1 : length;
-}
-
-std::string ExtractFileDir(const std::string& FileName) {
-  const std::size_t delim = FileName.rfind(PathDelim);
-  if (delim == std::string::npos) return "";
-  const bool keepDelim = delim == 0 || FileName[delim - 1] == PathDelim;
-  return FileName.substr(0, keepDelim ? delim + 1 : delim);
-}
-
-std::string ChangeFileExt(const std::string& FileName, const std::string& Extension) {
-  const std::size_t dot = FileName.find_last_of("./");
-  if (dot != std::string::npos && FileName[dot] == '.') return FileName.substr(0, dot) + Extension;
-  return FileName + Extension;
 }
 
 std::string GetCurrentDir() {

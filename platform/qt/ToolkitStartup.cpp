@@ -101,24 +101,6 @@ void ShowHeldMessages() {
   HeldMessages.clear();
 }
 
-// Saves a variable and puts it back as it was.
-class TSavedVariable {
-public:
-  explicit TSavedVariable(const char* Name)
-      : FName(Name), FWasSet(qEnvironmentVariableIsSet(Name)), FValue(qgetenv(Name)) {}
-  ~TSavedVariable() {
-    if (FWasSet) qputenv(FName, FValue);
-    else qunsetenv(FName);
-  }
-  TSavedVariable(const TSavedVariable&) = delete;
-  TSavedVariable& operator=(const TSavedVariable&) = delete;
-
-private:
-  const char* FName;
-  bool FWasSet;
-  QByteArray FValue;
-};
-
 bool IsSocket(const QByteArray& Path) {
   struct stat info {};
   return !Path.isEmpty() && stat(Path.constData(), &info) == 0 && S_ISSOCK(info.st_mode);
@@ -130,35 +112,34 @@ QApplication* CreateToolkitApplication(const char* ProgramPath) {
   ProgramName = BaseName(ProgramPath);
   CheckDisplay();
 
+  // The environment is settled here, for good, while this is the only thread:
+  // the toolkit's threads, which start with it, read the environment, and a
+  // change beside them could pull it from under their feet.
+
   // With no session bus, libdbus would start one (dbus-launch) for the first
   // client; a bus that is there (the address, or the user's bus socket) stays
   // usable for the accessibility bridge.
   if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") &&
       !IsSocket(qgetenv("XDG_RUNTIME_DIR") + "/bus"))
     qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+  // Qt registers with the session manager while it starts; one that never
+  // answers would stall the start.
+  qunsetenv("SESSION_MANAGER");
+  // Qt looks for a file in the runtime directory while it starts, and with
+  // XDG_RUNTIME_DIR unset it would make one under the temporary directory.
+  // A temporary directory that is a device makes that fail, creating nothing,
+  // then and later.
+  QuietRuntimeDirectory = qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR");
+  if (QuietRuntimeDirectory) qputenv("TMPDIR", "/dev/null");
 
-  QApplication* application = nullptr;
-  {
-    // Qt registers with the session manager while it starts; one that never
-    // answers would stall the start. The variable is put back afterwards.
-    TSavedVariable sessionManager("SESSION_MANAGER");
-    qunsetenv("SESSION_MANAGER");
-    // Qt looks for a file in the runtime directory while it starts, and with
-    // XDG_RUNTIME_DIR unset it would make one under the temporary directory.
-    // A temporary directory that is a device makes that fail, creating nothing.
-    TSavedVariable temporaryDirectory("TMPDIR");
-    QuietRuntimeDirectory = qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR");
-    if (QuietRuntimeDirectory) qputenv("TMPDIR", "/dev/null");
-
-    // Qt keeps a reference to its argument count and vector for its lifetime.
-    static int toolkitArgc = 1;
-    static std::string toolkitProgram = ProgramPath ? ProgramPath : ProgramName;
-    static char* toolkitArgv[] = {toolkitProgram.data(), nullptr};
-    PreviousHandler = qInstallMessageHandler(StartupMessages);
-    application = new QApplication(toolkitArgc, toolkitArgv);
-    qInstallMessageHandler(PreviousHandler);
-    QuietRuntimeDirectory = false;
-    ShowHeldMessages();
-  }
+  // Qt keeps a reference to its argument count and vector for its lifetime.
+  static int toolkitArgc = 1;
+  static std::string toolkitProgram = ProgramPath ? ProgramPath : ProgramName;
+  static char* toolkitArgv[] = {toolkitProgram.data(), nullptr};
+  PreviousHandler = qInstallMessageHandler(StartupMessages);
+  QApplication* application = new QApplication(toolkitArgc, toolkitArgv);
+  qInstallMessageHandler(PreviousHandler);
+  QuietRuntimeDirectory = false;
+  ShowHeldMessages();
   return application;
 }

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "platform/common/Native.h"
-#include "platform/win32/WideText.h"
+#include "platform/win32rt/WideText.h"
 
 #include <windows.h>
 

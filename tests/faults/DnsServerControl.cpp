@@ -33,6 +33,9 @@ constexpr auto LogTimeout = 2s;
 constexpr auto PollStep = 50ms;
 constexpr std::size_t MaxDatagram = 65535;
 constexpr std::size_t HeaderLength = 12;
+// Read before main starts the toolkit: without XDG_RUNTIME_DIR the program
+// points TMPDIR at /dev/null for the rest of the process.
+const std::filesystem::path TempDirectory = std::filesystem::temp_directory_path();
 
 sockaddr_in Loopback(std::uint16_t port) {
   sockaddr_in address{};
@@ -266,7 +269,7 @@ void TDnsRelay::Handle(const std::string& query, const void* client, unsigned cl
 
 TDnsmasq::TDnsmasq(std::uint16_t port) {
   const std::string program = FindDnsmasq();
-  std::string pattern = (std::filesystem::temp_directory_path() / "veskari-dnsmasq.XXXXXX").string();
+  std::string pattern = (TempDirectory / "veskari-dnsmasq.XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a directory for dnsmasq");
   FDirectory = pattern;
 

@@ -1,4 +1,5 @@
 #include "tests/snapshot/SnapshotFixtures.h"
+#include "platform/Forms.h"
 #include "platform/SysUtils.h"
 #include "platform/WinApi.h"
 #include "tools/Home.h"
@@ -49,11 +50,34 @@ TEST(FileNames, DirectoryPartAndExtension) {
       {"in_the_root", "/Veskari.exe", "/", "/Veskari.INI"},
       {"no_directory", "Veskari", "", "Veskari.INI"},
       {"trailing_delimiter", "/opt/Tools/", "/opt/Tools", "/opt/Tools/.INI"},
+      {"root_alone", "/", "/", "/.INI"},
+      {"doubled_delimiter_kept", "/opt//Veskari", "/opt//", "/opt//Veskari.INI"},
+      // Windows' delimiters are part of a name here.
+      {"backslash_is_no_delimiter", "/opt/a\\b.exe", "/opt", "/opt/a\\b.INI"},
+      {"colon_is_no_delimiter", "/opt/a.b:c", "/opt", "/opt/a.INI"},
   };
   for (const TCase& row : cases) {
     SCOPED_TRACE(row.Case);
     EXPECT_EQ(ExtractFileDir(row.Path), row.Dir);
     EXPECT_EQ(ChangeFileExt(row.Path, ".INI"), row.Ini);
+  }
+  EXPECT_EQ(PathDelim, '/');
+}
+
+TEST(FileNames, ApplicationTitleTakesTheNameAfterTheSameDelimiters) {
+  struct TCase {
+    const char* Case;
+    const char* Path;
+    const char* Title;
+  };
+  const TCase cases[] = {
+      {"after_the_last_slash", "/opt/Tools/VESKARI.EXE", "Veskari"},
+      {"backslash_is_part_of_the_name", "/opt/a\\VESKARI.EXE", "a\\veskari"},
+      {"colon_is_part_of_the_name", "/opt/c:VESKARI.EXE", "c:veskari"},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    EXPECT_EQ(ApplicationTitleOf(row.Path), row.Title);
   }
 }
 

@@ -8,38 +8,7 @@ namespace {
 
 // Runs Exe in Cwd with CommandLine exactly as given, and returns its lines by key.
 TOutput RunHelper(const std::string& Exe, const std::wstring& CommandLine, const std::string& Cwd) {
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  HANDLE readEnd = nullptr, writeEnd = nullptr;
-  EXPECT_TRUE(CreatePipe(&readEnd, &writeEnd, &inherit, 0));
-  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdOutput = writeEnd;
-  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  PROCESS_INFORMATION process{};
-  std::wstring line = CommandLine;
-  const BOOL started = CreateProcessW(Wide(Exe).c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                      Wide(Cwd).c_str(), &startup, &process);
-  CloseHandle(writeEnd);
-  EXPECT_TRUE(started) << "CreateProcessW " << GetLastError();
-
-  std::string text;
-  char buffer[4096];
-  DWORD got = 0;
-  while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0) text.append(buffer, got);
-  CloseHandle(readEnd);
-  if (started) {
-    WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD status = 1;
-    GetExitCodeProcess(process.hProcess, &status);
-    EXPECT_EQ(status, 0u);
-    CloseHandle(process.hProcess);
-    CloseHandle(process.hThread);
-  }
-
-  return ParseHelperOutput(text);
+  return ParseHelperOutput(RunProcess(Exe, CommandLine, Cwd));
 }
 
 const std::string Helper = ProgramDir() + "\\" + COMMAND_LINE_HELPER;
@@ -67,6 +36,8 @@ TEST(CommandLine, SplitsTheSystemsCommandLine) {
       {"unclosed_quote_runs_to_the_end", L"typed-name \"a b", {"a b"}, {"A B"}},
       {"backslash_is_no_escape", L"typed-name \"C:\\Dir\\\" x\\\\y", {"C:\\Dir\\", "x\\\\y"}, {"C:\\DIR\\", "X\\\\Y"}},
       {"quoted_program_name_with_blanks", L"\"typed name\" a", {"a"}, {"A"}},
+      // As the system's own parsers take it: the first word, even an empty one.
+      {"empty_quoted_program_name", L"\"\" a b", {"a", "b"}, {"A", "B"}},
       {"cyrillic_upper_cased_by_the_system", L"typed-name привет Ёлка-2", {"привет", "Ёлка-2"},
        {"ПРИВЕТ", "ЁЛКА-2"}},
       {"twelve_words_nine_recorded",

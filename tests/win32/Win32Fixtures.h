@@ -1,6 +1,6 @@
-// Real fixtures for the Windows tests: wide and UTF-8 text, a temporary
-// directory of real entries with the attributes the system stores, and a
-// guard that puts the current directory back.
+// Real fixtures for the Windows tests: wide and UTF-8 text, a helper process's
+// output, a temporary directory of real entries with the attributes the system
+// stores, and a guard that puts the current directory back.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -32,6 +32,42 @@ inline std::string ProgramDir() {
   const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
   std::wstring dir(path, length);
   return Utf8(dir.substr(0, dir.rfind(L'\\')));
+}
+
+// Runs Exe in Cwd with CommandLine exactly as given, and returns what it
+// printed; it must end with status 0.
+inline std::string RunProcess(const std::string& Exe, const std::wstring& CommandLine, const std::string& Cwd) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE readEnd = nullptr, writeEnd = nullptr;
+  EXPECT_TRUE(CreatePipe(&readEnd, &writeEnd, &inherit, 0));
+  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = writeEnd;
+  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  PROCESS_INFORMATION process{};
+  std::wstring line = CommandLine;
+  const BOOL started = CreateProcessW(Wide(Exe).c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                      Wide(Cwd).c_str(), &startup, &process);
+  CloseHandle(writeEnd);
+  EXPECT_TRUE(started) << "CreateProcessW " << GetLastError();
+
+  std::string text;
+  char buffer[4096];
+  DWORD got = 0;
+  while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0) text.append(buffer, got);
+  CloseHandle(readEnd);
+  if (started) {
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 1;
+    GetExitCodeProcess(process.hProcess, &status);
+    EXPECT_EQ(status, 0u);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+  }
+  return text;
 }
 
 class TTempDir {

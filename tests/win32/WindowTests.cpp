@@ -126,6 +126,31 @@ TEST_F(LookupWindow, RussianTextReachesTheSystemAsUtf16) {
   EXPECT_EQ(Window->Edit1->Text(), russian);
 }
 
+// Each byte that starts no character reaches the system as U+FFFD, and comes
+// back as its UTF-8.
+TEST_F(LookupWindow, TextBeyondTheBasicPlaneOrNoUtf8ReachesTheSystemAsUtf16) {
+  struct TCase {
+    const char* Case;
+    std::string Text;
+    std::wstring Wide;
+    std::string Back;
+  };
+  const std::string replacement = "\xEF\xBF\xBD";
+  const TCase cases[] = {
+      {"outside_the_basic_plane_as_a_surrogate_pair", "a\U0001F600b", L"a\xD83D\xDE00" L"b", "a\U0001F600b"},
+      {"byte_that_starts_none", "a\xFF" "b", L"a\xFFFD" L"b", "a" + replacement + "b"},
+      {"overlong_form", "a\xC0\xAF" "b", L"a\xFFFD\xFFFD" L"b", "a" + replacement + replacement + "b"},
+      {"surrogate_form", "a\xED\xA0\x80", L"a\xFFFD\xFFFD\xFFFD", "a" + replacement + replacement + replacement},
+      {"cut_short", "a\xD0", L"a\xFFFD", "a" + replacement},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    Window->Edit1->SetText(row.Text);
+    EXPECT_EQ(WideTextOf(NativeWindow(Window->Edit1)), row.Wide);
+    EXPECT_EQ(Window->Edit1->Text(), row.Back);
+  }
+}
+
 TEST_F(LookupWindow, FirstFocusIsButton1AndTabFollowsTheTabOrder) {
   EXPECT_EQ(GetFocus(), NativeWindow(Window->Button1));
   TControl* forward[] = {Window->Button2, Window->Edit1, Window->Edit2, Window->Button1};

@@ -5,7 +5,7 @@
 set -euo pipefail
 objdump=$1
 shift
-allowed='^(kernel32|user32|gdi32|comctl32|advapi32|shell32|wsock32|msvcrt|normaliz)\.dll$'
+allowed='^(kernel32|user32|gdi32|comctl32|advapi32|shell32|wsock32|msvcrt)\.dll$'
 status=0
 for exe in "$@"; do
   dlls=$("$objdump" -p "$exe" | awk '/DLL Name:/ { print tolower($3) }')

@@ -1,44 +1,26 @@
-// The run-time routines of platform/SysUtils.h over the Win32 API. The
-// program's text is UTF-8; it becomes UTF-16 only at the wide-character calls
-// (GetModuleFileNameW, GetCommandLineW, CharUpperBuffW, the file calls) and
-// their answers are turned back at once.
+// platform/win32rt/: the run-time routines over the Win32 API, as
+// platform/posix/ holds the POSIX ones: platform/SysUtils.h here, the host
+// names of platform/Idna.h in Idna.cpp, and the one UTF-8 <-> UTF-16
+// conversion (WideText.h) that the Win32 back end uses too. Nothing here makes
+// a window. The program's text is UTF-8; it becomes UTF-16 only at the
+// wide-character calls (GetModuleFileNameW, GetCommandLineW, CharUpperBuffW,
+// the file calls) and their answers are turned back at once.
 #include "platform/SysUtils.h"
 #include "platform/common/CommandLine.h"
-#include "platform/win32/WideText.h"
+#include "platform/win32rt/WideText.h"
 
 #include <windows.h>
 
-#include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
 namespace {
 
-// The length of the well-formed UTF-8 character at the front of Text, 0 when
-// it starts with a byte that begins none (overlong forms and surrogates included).
-std::size_t CharacterLength(std::string_view Text) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(Text[i]); };
-  const unsigned char lead = byte(0);
-  if (lead < 0x80) return 1;
-  std::size_t length = 0;
-  std::uint32_t code = 0, least = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) length = 2, code = lead & 0x1F, least = 0x80;
-  else if (lead >= 0xE0 && lead <= 0xEF) length = 3, code = lead & 0x0F, least = 0x800;
-  else if (lead >= 0xF0 && lead <= 0xF4) length = 4, code = lead & 0x07, least = 0x10000;
-  else return 0;
-  if (Text.size() < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return 0;
-    code = code << 6 | (byte(i) & 0x3F);
-  }
-  if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  return length;
-}
-
 // The command line's words by the run-time's rules: blanks and control
 // characters separate words, double quotes group them into a word and are
-// removed, an unclosed quote runs to the end, and a word that comes out empty
-// (a pair of quotes with nothing between) is no word.
+// removed, and an unclosed quote runs to the end. A pair of quotes with nothing
+// between gives an empty word, which the core does not count.
 std::vector<std::string> SplitCommandLine(std::wstring_view Line) {
   std::vector<std::string> words;
   std::size_t pos = 0;
@@ -54,14 +36,15 @@ std::vector<std::string> SplitCommandLine(std::wstring_view Line) {
       if (Line[pos] == L'"') quoted = !quoted;
       else word.push_back(Line[pos]);
     }
-    if (!word.empty()) words.push_back(Utf8Of(word));
+    words.push_back(Utf8Of(word));
   }
   return words;
 }
 
 }  // namespace
 
-// The words after the program name, which is the first word by the same rules.
+// The words after the program name, which is the line's first word by the same
+// rules, even an empty one, as the system's own parsers take it.
 std::vector<std::string> SystemCommandWords() {
   const wchar_t* line = GetCommandLineW();
   std::vector<std::string> words = SplitCommandLine(line ? std::wstring_view(line) : std::wstring_view());
@@ -83,7 +66,7 @@ std::string ExecutablePath() {
 namespace {
 
 bool IsDelimiter(char C) {
-  return C == '\\' || C == ':';
+  return C != '\0' && std::strchr(PathDelimiters, C) != nullptr;
 }
 
 }  // namespace
@@ -112,25 +95,25 @@ namespace {
 // Maps the whole characters of S through the system's CharUpperBuffW or
 // CharLowerBuffW, a run at a time; bytes that start no character pass.
 std::string MapCase(const std::string& S, DWORD(WINAPI* Map)(LPWSTR, DWORD)) {
+  const std::string_view text(S);
   std::string result;
   result.reserve(S.size());
-  std::wstring run;
+  std::size_t runStart = 0, pos = 0;
   const auto flush = [&] {
-    if (run.empty()) return;
+    if (pos == runStart) return;
+    std::wstring run = WideOf(text.substr(runStart, pos - runStart));
     Map(run.data(), static_cast<DWORD>(run.size()));
     result += Utf8Of(run);
-    run.clear();
   };
-  std::size_t pos = 0;
-  while (pos < S.size()) {
-    const std::size_t length = CharacterLength(std::string_view(S).substr(pos));
-    if (length == 0) {
-      flush();
-      result += S[pos++];
+  while (pos < text.size()) {
+    const std::size_t length = Utf8CharLength(text.substr(pos));
+    if (length != 0) {
+      pos += length;
       continue;
     }
-    run += WideOf(std::string_view(S).substr(pos, length));
-    pos += length;
+    flush();
+    result += text[pos++];
+    runStart = pos;
   }
   flush();
   return result;
@@ -148,22 +131,8 @@ std::string AnsiLowerCase(const std::string& S) {
 
 std::size_t CharLength(const std::string& S, std::size_t Index) {
   if (Index >= S.size()) return 0;
-  const std::size_t length = CharacterLength(std::string_view(S).substr(Index));
+  const std::size_t length = Utf8CharLength(std::string_view(S).substr(Index));
   return length == 0 ? 1 : length;
-}
-
-std::string ExtractFileDir(const std::string& FileName) {
-  const std::size_t delim = FileName.find_last_of("\\:");
-  if (delim == std::string::npos) return "";
-  // "C:\" and "\\" keep their "\", and so does a lone "\" (the drive's root).
-  const bool keepDelim = FileName[delim] == ':' || delim == 0 || IsDelimiter(FileName[delim - 1]);
-  return FileName.substr(0, keepDelim ? delim + 1 : delim);
-}
-
-std::string ChangeFileExt(const std::string& FileName, const std::string& Extension) {
-  const std::size_t dot = FileName.find_last_of(".\\:");
-  if (dot != std::string::npos && FileName[dot] == '.') return FileName.substr(0, dot) + Extension;
-  return FileName + Extension;
 }
 
 std::string GetCurrentDir() {
