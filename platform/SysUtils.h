@@ -140,21 +140,18 @@ public:
   // What the listing told if the entry has gone meanwhile.
   int Attr() const;
 
+  // How the system's listing completes the word of Entry when it is read.
+  using TCompleteAttr = int (*)(const TDirEntry& Entry, const void* Listing);
+  // For the system's listing: Complete is nullptr when Known is the whole word.
+  TDirEntry(const char* Name, int Known, TCompleteAttr Complete = nullptr, const void* Listing = nullptr)
+      : FName(Name), FKnown(Known), FComplete(Complete), FListing(Listing) {}
+
 private:
-#ifdef _WIN32
-  // The system's search tells the whole word with the name.
-  TDirEntry(const char* Name, int Attr);
   const char* FName;
   int FKnown;
-#else
-  TDirEntry(int DirFd, const char* Name, unsigned char Type);
-  int FDirFd;
-  const char* FName;
-  unsigned char FType;
-  int FKnown;
+  TCompleteAttr FComplete;
+  const void* FListing;
   mutable std::optional<int> FAttr;
-#endif
-  friend void ListDirectory(const std::string& Dir, const std::function<void(const TDirEntry&)>& Visit);
 };
 
 // Visits every entry of Dir, "." and ".." included, in the system's order.

@@ -14,7 +14,7 @@ std::string ProgramName;
 // The name the program's messages go by: its file name, on Windows without
 // the ".exe".
 std::string ProgramNameOf(const std::string& Path) {
-  std::string name = Path.substr(Path.find_last_of(PathDelim == '\\' ? "\\:/" : "/") + 1);
+  std::string name = Path.substr(Path.find_last_of(PathDelimiters) + 1);
   return PathDelim == '\\' ? ChangeFileExt(name, "") : name;
 }
 
@@ -23,7 +23,8 @@ std::string ProgramNameOf(const std::string& Path) {
 void PlatformFailure(const std::string& Why) {
   std::fprintf(stderr, "%s: %s\n", ProgramName.empty() ? "veskari" : ProgramName.c_str(), Why.c_str());
   std::fflush(stderr);
-  std::exit(1);
+  // Nothing half started is to be torn down: the toolkit may be inside its own start.
+  std::_Exit(1);
 }
 
 void PlatformStartup(int& argc, char** argv) {

@@ -34,6 +34,3 @@ void DetachControls(TForm* Form);
 
 // A button held down by Space goes up unclicked.
 void ReleaseSpaceButton(TForm* Form);
-
-// Ends the program with one line on stderr naming the cause and status 1.
-[[noreturn]] void PlatformFailure(const std::string& Why);

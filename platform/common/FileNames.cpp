@@ -25,3 +25,9 @@ std::string ChangeFileExt(const std::string& FileName, const std::string& Extens
   if (dot == std::string::npos || (delim != std::string::npos && delim > dot)) return FileName + Extension;
   return FileName.substr(0, dot) + Extension;
 }
+
+int TDirEntry::Attr() const {
+  if (!FComplete) return FKnown;
+  if (!FAttr) FAttr = FComplete(*this, FListing);
+  return *FAttr;
+}

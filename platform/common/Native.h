@@ -99,6 +99,10 @@ TTextSize MeasureMessageText(const std::string& Text, int Width);
 
 }  // namespace Native
 
+// Ends the program at once with one line on stderr naming the cause and
+// status 1: the window system cannot be reached or refuses a window.
+[[noreturn]] void PlatformFailure(const std::string& Why);
+
 // The core's answers to the back end.
 TNativeControl* NativeHandleOf(const TControl* Control);
 // The form a control lies on, or the form itself.

@@ -346,23 +346,35 @@ void FindClose(TSearchRec& F) {
   F.FindHandle.reset();
 }
 
-TDirEntry::TDirEntry(int DirFd, const char* Name, unsigned char Type)
-    : FDirFd(DirFd), FName(Name), FType(Type), FKnown((IsHiddenName(Name) ? faHidden : 0) | TypeAttr(Type)) {
-  // Without a type from the listing, nothing is known until the system is asked.
-  if (TypeAttr(Type) == 0) FKnown = Attr();
+namespace {
+
+struct TListedEntry {
+  int DirFd;
+  unsigned char Type;
+};
+
+// The word of a listed entry, asked of the system; what the listing told if it has gone.
+int CompleteListedAttr(const TDirEntry& Entry, const void* Listing) {
+  const auto* listed = static_cast<const TListedEntry*>(Listing);
+  const std::optional<int> attr = EntryAttr(listed->DirFd, Entry.Name(), listed->Type);
+  return attr ? *attr | (Entry.KnownAttr() & faHidden) : Entry.KnownAttr();
 }
 
-int TDirEntry::Attr() const {
-  if (!FAttr) {
-    const std::optional<int> attr = EntryAttr(FDirFd, FName, FType);
-    FAttr = attr ? *attr | (FKnown & faHidden) : FKnown;
-  }
-  return *FAttr;
-}
+}  // namespace
 
 void ListDirectory(const std::string& Dir, const std::function<void(const TDirEntry&)>& Visit) {
   const std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(Dir.c_str()), closedir);
   if (!listing) return;
   const int dirFd = dirfd(listing.get());
-  while (const dirent* entry = readdir(listing.get())) Visit(TDirEntry(dirFd, entry->d_name, entry->d_type));
+  while (const dirent* entry = readdir(listing.get())) {
+    const TListedEntry listed{dirFd, entry->d_type};
+    const TDirEntry visited(entry->d_name, (IsHiddenName(entry->d_name) ? faHidden : 0) | TypeAttr(entry->d_type),
+                            CompleteListedAttr, &listed);
+    // Without a type from the listing, nothing is known until the system is asked.
+    if (TypeAttr(entry->d_type) == 0) {
+      Visit(TDirEntry(entry->d_name, visited.Attr()));
+      continue;
+    }
+    Visit(visited);
+  }
 }

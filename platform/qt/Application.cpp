@@ -1,6 +1,6 @@
 // Qt's application object and its loops.
 #include "platform/qt/Backend.h"
-#include "platform/qt/ToolkitStartup.h"
+#include "platform/qt/Startup.h"
 
 #include <QApplication>
 

@@ -177,12 +177,6 @@ void FindClose(TSearchRec& F) {
   F.FindHandle.reset();
 }
 
-TDirEntry::TDirEntry(const char* Name, int Attr) : FName(Name), FKnown(Attr) {}
-
-int TDirEntry::Attr() const {
-  return FKnown;
-}
-
 void ListDirectory(const std::string& Dir, const std::function<void(const TDirEntry&)>& Visit) {
   // As opendir(""): no directory, not the drive's root.
   if (Dir.empty()) return;

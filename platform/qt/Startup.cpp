@@ -1,7 +1,9 @@
 // Start-up of the toolkit: checks the display, gives Qt a command line of its
 // own (the real words stay with the snapshot), keeps the session manager out
 // and never lets the desktop bus be started on the program's behalf.
-#include "platform/qt/ToolkitStartup.h"
+#include "platform/qt/Startup.h"
+
+#include "platform/common/Native.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -19,18 +21,9 @@
 
 namespace {
 
-std::string ProgramName;
-
-std::string BaseName(const char* Path) {
-  const std::string path = Path ? Path : "";
-  const std::string name = path.substr(path.find_last_of('/') + 1);
-  return name.empty() ? "veskari" : name;
-}
-
+// The core prints the one line and ends the program.
 [[noreturn]] void NoDisplay(const std::string& Why) {
-  std::fprintf(stderr, "%s: %s\n", ProgramName.c_str(), Why.c_str());
-  std::fflush(stderr);
-  std::_Exit(1);
+  PlatformFailure(Why);
 }
 
 // The platform Qt will load: the first of QT_QPA_PLATFORM's choices, else X11.
@@ -109,7 +102,6 @@ bool IsSocket(const QByteArray& Path) {
 }  // namespace
 
 QApplication* CreateToolkitApplication(const char* ProgramPath) {
-  ProgramName = BaseName(ProgramPath);
   CheckDisplay();
 
   // The environment is settled here, for good, while this is the only thread:
@@ -134,7 +126,7 @@ QApplication* CreateToolkitApplication(const char* ProgramPath) {
 
   // Qt keeps a reference to its argument count and vector for its lifetime.
   static int toolkitArgc = 1;
-  static std::string toolkitProgram = ProgramPath ? ProgramPath : ProgramName;
+  static std::string toolkitProgram = ProgramPath ? ProgramPath : "veskari";
   static char* toolkitArgv[] = {toolkitProgram.data(), nullptr};
   PreviousHandler = qInstallMessageHandler(StartupMessages);
   QApplication* application = new QApplication(toolkitArgc, toolkitArgv);
