@@ -14,6 +14,7 @@
 #include <ostream>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -406,6 +407,140 @@ INSTANTIATE_TEST_SUITE_P(
                     TModalCase{"ClickOnBackgroundGivesOk", [](TForm* d) { ClickAt(NativeWindow(d), 3, 3); }, mrOk},
                     TModalCase{"CloseBoxGivesCancel",
                                [](TForm* d) { PostMessageW(NativeWindow(d), WM_SYSCOMMAND, SC_CLOSE, 0); }, mrCancel}),
+    [](const auto& info) { return std::string(info.param.Case); });
+
+// The frame's window menu: the command of each item, 0 for a separator.
+std::vector<UINT> MenuCommands(HMENU Menu) {
+  std::vector<UINT> commands;
+  for (int i = 0, count = GetMenuItemCount(Menu); i < count; ++i) commands.push_back(GetMenuItemID(Menu, i));
+  return commands;
+}
+
+struct TFrameCase {
+  const char* Case;
+  bool HelpDialog;               // the help dialog over the lookup window, or the lookup window itself
+  bool Icon;                     // the frame shows an icon: the window's or its class's
+  LRESULT CaptionStart;          // what the caption bar's first pixels are: the menu's icon or the bar
+  std::vector<UINT> WindowMenu;  // the system menu's commands
+};
+
+void PrintTo(const TFrameCase& Row, std::ostream* Out) {
+  *Out << Row.Case;
+}
+
+class Frame : public OverTheLookupWindow, public testing::WithParamInterface<TFrameCase> {};
+
+TEST_P(Frame, HasTheIconAndWindowMenuOfItsBorderStyle) {
+  const TFrameCase& row = GetParam();
+  if (row.HelpDialog) Dialog = BuildTypedMessage(HelpText, mtInformation);
+  HWND window = NativeWindow(row.HelpDialog ? static_cast<TForm*>(Dialog) : Window);
+  const std::pair<const char*, HICON> icons[] = {
+      {"class icon", reinterpret_cast<HICON>(GetClassLongPtrW(window, GCLP_HICON))},
+      {"class small icon", reinterpret_cast<HICON>(GetClassLongPtrW(window, GCLP_HICONSM))},
+      {"small icon", reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, ICON_SMALL, 0))},
+      {"big icon", reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, ICON_BIG, 0))},
+      {"small icon 2", reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, ICON_SMALL2, 0))},
+  };
+  if (row.Icon) {
+    EXPECT_TRUE(std::any_of(std::begin(icons), std::end(icons), [](const auto& icon) { return icon.second; }));
+  } else {
+    for (const auto& [name, icon] : icons) EXPECT_EQ(icon, nullptr) << name;
+  }
+  RECT outer;
+  GetWindowRect(window, &outer);
+  POINT client{0, 0};
+  ClientToScreen(window, &client);
+  const LPARAM captionStart = MAKELPARAM(client.x + 4, (outer.top + client.y) / 2);
+  EXPECT_EQ(SendMessageW(window, WM_NCHITTEST, 0, captionStart), row.CaptionStart);
+  // The system may add items of its own after Close to a whole menu (Wine's "About").
+  std::vector<UINT> menu = MenuCommands(GetSystemMenu(window, FALSE));
+  if (const auto close = std::find(menu.begin(), menu.end(), SC_CLOSE); !row.HelpDialog && close != menu.end())
+    menu.erase(close + 1, menu.end());
+  EXPECT_EQ(menu, row.WindowMenu);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Win32, Frame,
+    testing::Values(TFrameCase{"HelpDialogHasNoIconAndCloseOnly", true, false, HTCAPTION, {SC_CLOSE}},
+                    TFrameCase{"LookupWindowKeepsItsIconAndFullMenu", false, true, HTSYSMENU,
+                               {SC_RESTORE, SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, 0, SC_CLOSE}}),
+    [](const auto& info) { return std::string(info.param.Case); });
+
+// A window menu opened on the dialog and closed with Esc must take the menu
+// loop with it: then the next Esc is the dialog's. A loop still running two
+// seconds on is ended with one more Esc, so that the fault shows as a failure.
+enum class TMenuWalk { Waiting, MenuOpen, MenuLoopEnded, StillInTheMenuLoop };
+TMenuWalk MenuWalk = TMenuWalk::Waiting;
+DWORD MenuClosedAt = 0;
+
+bool InMenuMode() {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  return GetGUIThreadInfo(GetCurrentThreadId(), &info) && (info.flags & GUI_INMENUMODE);
+}
+
+void CALLBACK WalkTheWindowMenu(HWND, UINT, UINT_PTR Id, DWORD) {
+  if (MenuWalk == TMenuWalk::Waiting && InMenuMode()) {
+    MenuWalk = TMenuWalk::MenuOpen;
+    MenuClosedAt = GetTickCount();
+    TapKey(VK_ESCAPE);
+  } else if (MenuWalk == TMenuWalk::MenuOpen && !InMenuMode()) {
+    MenuWalk = TMenuWalk::MenuLoopEnded;
+    KillTimer(nullptr, Id);
+    TapKey(VK_ESCAPE);
+  } else if (MenuWalk == TMenuWalk::MenuOpen && GetTickCount() - MenuClosedAt > 2000) {
+    MenuWalk = TMenuWalk::StillInTheMenuLoop;
+    KillTimer(nullptr, Id);
+    TapKey(VK_ESCAPE);
+  }
+}
+
+// A right click in the middle of the dialog's caption bar.
+void RightClickOnTheCaption(TForm* Dialog) {
+  RECT outer;
+  GetWindowRect(NativeWindow(Dialog), &outer);
+  RECT client{0, 0, 0, 0};
+  MapWindowPoints(NativeWindow(Dialog), HWND_DESKTOP, reinterpret_cast<POINT*>(&client), 1);
+  SetCursorPos((outer.left + outer.right) / 2, (outer.top + client.top) / 2);
+  INPUT inputs[2]{};
+  inputs[0].type = inputs[1].type = INPUT_MOUSE;
+  inputs[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
+  inputs[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
+  SendInput(2, inputs, sizeof inputs[0]);
+}
+
+struct TMenuCase {
+  const char* Case;
+  std::function<void(TForm* Dialog)> OpenMenu;
+};
+
+void PrintTo(const TMenuCase& Row, std::ostream* Out) {
+  *Out << Row.Case;
+}
+
+class EscAfterAMenu : public OverTheLookupWindow, public testing::WithParamInterface<TMenuCase> {};
+
+TEST_P(EscAfterAMenu, ClosesTheDialogWithNo) {
+  const TMenuCase& row = GetParam();
+  Dialog = BuildTypedMessage(HelpText, mtInformation);
+  MenuWalk = TMenuWalk::Waiting;
+  UINT_PTR timer = 0;
+  const int result = ModalRun::Show(Dialog, [&] {
+    timer = SetTimer(nullptr, 0, 20, &WalkTheWindowMenu);
+    row.OpenMenu(Dialog);
+  });
+  KillTimer(nullptr, timer);
+  EXPECT_NE(MenuWalk, TMenuWalk::Waiting) << "no menu opened";
+  EXPECT_NE(MenuWalk, TMenuWalk::StillInTheMenuLoop) << "Esc closed the menu but left the menu loop running";
+  EXPECT_EQ(result, mrNo);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Win32, EscAfterAMenu,
+    testing::Values(TMenuCase{"AltSpaceWindowMenu", [](TForm*) { TapWith(VK_MENU, VK_SPACE); }},
+                    TMenuCase{"CaptionsContextMenu", RightClickOnTheCaption},
+                    // Alt alone puts the frame's menu in the loop with nothing shown.
+                    TMenuCase{"AltTapped", [](TForm*) { TapKey(VK_MENU); }}),
     [](const auto& info) { return std::string(info.param.Case); });
 
 struct TNoCloseCase {
