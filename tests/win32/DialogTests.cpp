@@ -3,13 +3,16 @@
 // real keys, clicks and the close box with the modal results of each.
 #include "app/DnsCall.h"
 #include "dialogs/TevDLG.h"
+#include "platform/Random.h"
 #include "tests/win32/support/GuiInput.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -90,14 +93,34 @@ std::wstring HelpTextWithCrLf() {
          L"по ее IP-адресу.  ESC закроет окно.";
 }
 
+// The module's settings and the generator's state put back after a test that changes them.
+class TDialogSettingsGuard {
+public:
+  TDialogSettingsGuard() = default;
+  ~TDialogSettingsGuard() {
+    RandSeed = FRandSeed;
+    AddresseeSex = FAddresseeSex;
+    KeepStandardCaptions = FKeepStandardCaptions;
+  }
+  TDialogSettingsGuard(const TDialogSettingsGuard&) = delete;
+  TDialogSettingsGuard& operator=(const TDialogSettingsGuard&) = delete;
+
+private:
+  std::uint32_t FRandSeed = RandSeed;
+  std::int32_t FAddresseeSex = AddresseeSex;
+  bool FKeepStandardCaptions = KeepStandardCaptions;
+};
+
 class MessageDialog : public testing::Test {
 protected:
   void TearDown() override {
     delete Dialog;
     Dialog = nullptr;
+    Screen->SetCursor(crDefault);
     Pump();
   }
   TMessageForm* Dialog = nullptr;
+  const TDialogSettingsGuard Settings;
 };
 
 // With X = 6 and Y = 13: side margins 2X = 12, top and bottom margins Y = 13,
@@ -259,6 +282,72 @@ INSTANTIATE_TEST_SUITE_P(
                     TTypeCase{"Error", mtError, IDI_ERROR, L"Ошибка :"},
                     TTypeCase{"Information", mtInformation, IDI_INFORMATION, L"К Вашему сведению :"},
                     TTypeCase{"CustomHasTheTitle", mtCustom, nullptr, L"win32_window_tests"}),
+    [](const auto& info) { return std::string(info.param.Case); });
+
+struct TStandardCaptionCase {
+  const char* Case;
+  TMsgDlgType Type;
+  const wchar_t* Caption;
+};
+
+void PrintTo(const TStandardCaptionCase& Row, std::ostream* Out) {
+  *Out << Row.Case;
+}
+
+class StandardCaption : public MessageDialog, public testing::WithParamInterface<TStandardCaptionCase> {};
+
+TEST_P(StandardCaption, IsKeptWhenTheSettingSaysSoAndDrawsNothing) {
+  const TStandardCaptionCase& row = GetParam();
+  KeepStandardCaptions = true;
+  RandSeed = 0;
+  Dialog = BuildTypedMessage("Text", row.Type);
+  EXPECT_EQ(WideTextOf(NativeWindow(Dialog)), row.Caption);
+  EXPECT_EQ(RandSeed, 0u) << "a form of address was drawn for a caption that has none";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Win32, StandardCaption,
+    testing::Values(TStandardCaptionCase{"Warning", mtWarning, L"Warning"},
+                    TStandardCaptionCase{"Error", mtError, L"Error"},
+                    TStandardCaptionCase{"Information", mtInformation, L"Information"},
+                    TStandardCaptionCase{"Confirmation", mtConfirmation, L"Confirm"},
+                    TStandardCaptionCase{"CustomHasTheTitle", mtCustom, L"win32_window_tests"}),
+    [](const auto& info) { return std::string(info.param.Case); });
+
+// From a fresh generator the draws are 0, 0, 5: the first form twice, then the last.
+struct TAddressCase {
+  const char* Case;
+  std::int32_t Sex;
+  std::array<const wchar_t*, 3> Captions;
+};
+
+void PrintTo(const TAddressCase& Row, std::ostream* Out) {
+  *Out << Row.Case;
+}
+
+class ConfirmationCaption : public MessageDialog, public testing::WithParamInterface<TAddressCase> {};
+
+TEST_P(ConfirmationCaption, AddressesTheUserByTheFixedDrawSequence) {
+  const TAddressCase& row = GetParam();
+  RandSeed = 0;
+  AddresseeSex = row.Sex;
+  for (const wchar_t* caption : row.Captions) {
+    std::unique_ptr<TForm> dialog(BuildTypedMessage("Sure?", mtConfirmation));
+    EXPECT_EQ(WideTextOf(NativeWindow(dialog.get())), caption);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Win32, ConfirmationCaption,
+    testing::Values(TAddressCase{"Masculine", 0,
+                                 {L"Послушайте, голубчик :", L"Послушайте, голубчик :",
+                                  L"Послушайте, любимый Вы наш :"}},
+                    TAddressCase{"MasculineForOtherValues", 1,
+                                 {L"Послушайте, голубчик :", L"Послушайте, голубчик :",
+                                  L"Послушайте, любимый Вы наш :"}},
+                    TAddressCase{"Feminine", 2,
+                                 {L"Послушайте, голубушка :", L"Послушайте, голубушка :",
+                                  L"Послушайте, любимая Вы наша :"}}),
     [](const auto& info) { return std::string(info.param.Case); });
 
 TEST_F(MessageDialog, FormAndTextLieOnAqua) {
@@ -542,6 +631,53 @@ INSTANTIATE_TEST_SUITE_P(
                     // Alt alone puts the frame's menu in the loop with nothing shown.
                     TMenuCase{"AltTapped", [](TForm*) { TapKey(VK_MENU); }}),
     [](const auto& info) { return std::string(info.param.Case); });
+
+TEST_F(OverTheLookupWindow, CursorIsTheDefaultWhileOpenAndComesBackAfterwards) {
+  const HCURSOR wait = LoadCursorW(nullptr, SystemResource(IDC_WAIT));
+  const HCURSOR arrow = LoadCursorW(nullptr, SystemResource(IDC_ARROW));
+  Screen->SetCursor(crHourGlass);
+  ASSERT_EQ(GetCursor(), wait);
+  Dialog = BuildTypedMessage(HelpText, mtInformation);
+  TCursor during = crHourGlass;
+  HCURSOR shownDuring = nullptr;
+  ModalRun::Show(Dialog, [&] {
+    during = Screen->Cursor();
+    // The dialog asked for its cursor, as when the pointer moves over it.
+    HWND dialog = NativeWindow(Dialog);
+    SendMessageW(dialog, WM_SETCURSOR, reinterpret_cast<WPARAM>(dialog), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    shownDuring = GetCursor();
+    TapKey(VK_ESCAPE);
+  });
+  EXPECT_EQ(during, crDefault);
+  EXPECT_EQ(shownDuring, arrow) << "the hourglass showed over the dialog";
+  EXPECT_EQ(Screen->Cursor(), crHourGlass);
+  EXPECT_EQ(GetCursor(), wait) << "the hourglass is not back after the dialog";
+}
+
+// The builder centres the dialog with its button band; the styled dialog is
+// 40 pixels less at the bottom, and showing it does not place it again.
+TEST_F(OverTheLookupWindow, StandsWhereTheBuilderPutItLessTheBandWhenShown) {
+  std::unique_ptr<TForm> built(CreateMessageDialog(HelpText, mtInformation, 0));
+  RECT centred;
+  GetWindowRect(NativeWindow(built.get()), &centred);
+  Dialog = BuildTypedMessage(HelpText, mtInformation);
+  const std::array<LONG, 4> expected{centred.left, centred.top, centred.right, centred.bottom - 40};
+  RECT before;
+  GetWindowRect(NativeWindow(Dialog), &before);
+  EXPECT_EQ(Edges(before), expected) << "as built";
+  RECT shown{};
+  int left = -1, top = -1;
+  const int result = ModalRun::Show(Dialog, [&] {
+    GetWindowRect(NativeWindow(Dialog), &shown);
+    left = Dialog->Left();
+    top = Dialog->Top();
+    TapKey(VK_RETURN);
+  });
+  EXPECT_EQ(result, mrOk);
+  EXPECT_EQ(Edges(shown), expected) << "while shown";
+  EXPECT_EQ(left, centred.left);
+  EXPECT_EQ(top, centred.top);
+}
 
 struct TNoCloseCase {
   const char* Case;
