@@ -263,6 +263,53 @@ TEST_F(LookupWindow, AltTappedInAFieldOpensTheWindowMenu) {
   EXPECT_TRUE(PumpUntil([] { return !InMenuMode(); })) << "the menu did not close";
 }
 
+struct TModifiedEnterCase {
+  const char* Case;
+  bool InEdit1;
+  WORD Modifier;
+  std::string Input;
+  std::string Expected;
+};
+
+void PrintTo(const TModifiedEnterCase& Row, std::ostream* Out) {
+  *Out << Row.Case;
+}
+
+class ModifiedEnterInField : public LookupWindow, public testing::WithParamInterface<TModifiedEnterCase> {};
+
+// The field's key-up handler looks at the key alone: Enter released with a
+// modifier held looks up as a plain one. Alt+Enter comes as system key
+// messages, whose release still runs the key-up handlers.
+TEST_P(ModifiedEnterInField, ReleasedLooksUpOnce) {
+  RequireSandbox();
+  const TModifiedEnterCase& row = GetParam();
+  TResolverObserver observer;
+  TEdit* input = row.InEdit1 ? Window->Edit1 : Window->Edit2;
+  TEdit* result = row.InEdit1 ? Window->Edit2 : Window->Edit1;
+  input->SetText(row.Input);
+  result->SetText("stale");
+  input->SetFocus();
+  SendKey(row.Modifier, false);
+  TapKey(VK_RETURN);
+  SendKey(row.Modifier, true);
+  EXPECT_TRUE(PumpUntil([&] { return result->Text() == row.Expected; })) << result->Text();
+  ASSERT_TRUE(PumpUntilInputHandled());
+  EXPECT_EQ(observer.Calls.size(), 1u);
+  EXPECT_EQ(input->Text(), row.Input);
+  EXPECT_FALSE(InMenuMode()) << "the modifier's release opened the window menu";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Win32, ModifiedEnterInField,
+    testing::Values(
+        TModifiedEnterCase{"Edit1ShiftEnter", true, VK_SHIFT, "trio.veskari.test", "127.0.2.1"},
+        TModifiedEnterCase{"Edit1CtrlEnter", true, VK_CONTROL, "user@example.test", "127.0.3.25"},
+        TModifiedEnterCase{"Edit1AltEnter", true, VK_MENU, "alias.veskari.test", "127.0.4.1"},
+        TModifiedEnterCase{"Edit2ShiftEnter", false, VK_SHIFT, "127.0.2.2", "trio.veskari.test"},
+        TModifiedEnterCase{"Edit2CtrlEnter", false, VK_CONTROL, "127.0.3.25", "mail.example.test"},
+        TModifiedEnterCase{"Edit2AltEnter", false, VK_MENU, "127.0.4.1", "target.veskari.test"}),
+    [](const auto& info) { return std::string(info.param.Case); });
+
 // Letters typed into a field: the core's key-press handlers see each
 // character once, and the field gets those that no handler cleared.
 TEST_F(LookupWindow, TypedCharactersReachTheHandlersAndTheFieldUnlessCleared) {

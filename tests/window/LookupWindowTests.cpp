@@ -123,8 +123,12 @@ TEST_F(LookupWindow, EnterReleasedInEachFieldStartsItsLookup) {
       {"forward", true, "trio.veskari.test", Qt::NoModifier, "127.0.2.1"},
       {"forward_shift_enter", true, "user@example.test", Qt::ShiftModifier, "127.0.3.25"},
       {"forward_ctrl_enter", true, "alias.veskari.test", Qt::ControlModifier, "127.0.4.1"},
+      // Alt+Enter is a system key: its release still reaches the field's key-up handler.
+      {"forward_alt_enter", true, "big.veskari.test", Qt::AltModifier, "127.0.5.1"},
       {"reverse", false, "127.0.2.3", Qt::NoModifier, "trio.veskari.test"},
       {"reverse_shift_enter", false, "127.0.1.1", Qt::ShiftModifier, "veskari-test"},
+      {"reverse_ctrl_enter", false, "127.0.3.25", Qt::ControlModifier, "mail.example.test"},
+      {"reverse_alt_enter", false, "127.0.4.1", Qt::AltModifier, "target.veskari.test"},
   };
   for (const TCase& row : cases) {
     SCOPED_TRACE(row.Case);
@@ -133,9 +137,11 @@ TEST_F(LookupWindow, EnterReleasedInEachFieldStartsItsLookup) {
     input->SetText("");
     output->SetText("stale");
     Type(input, row.Input);
+    Observer.Calls.clear();
     QTest::keyClick(Widget(input), Qt::Key_Return, row.Modifiers);
     EXPECT_EQ(output->Text(), row.Expected);
     EXPECT_EQ(input->Text(), row.Input);
+    EXPECT_EQ(Observer.Calls.size(), 1u);
   }
 }
 
