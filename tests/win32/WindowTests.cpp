@@ -408,6 +408,64 @@ TEST_F(LookupWindow, EnterThatClosesTheHelpIsNoReleaseInTheField) {
   EXPECT_EQ(observer.Calls.size(), 1u);
 }
 
+// Notes each help dialog that comes up and closes it at once.
+int HelpShown = 0;
+
+void CALLBACK CloseHelpWhenUp(HWND, UINT, UINT_PTR, DWORD) {
+  if (TMessageForm* help = ActiveMessageForm(); help && help->InModalLoop() && help->ModalResult() == mrNone) {
+    ++HelpShown;
+    help->SetModalResult(mrOk);
+  }
+}
+
+struct THeldKeyCase {
+  const char* Case;
+  bool OnButton;  // the key goes down on Button1; else in Edit1
+  WORD Key;
+  bool Closes;  // the release closes the window; else it shows the help
+};
+
+void PrintTo(const THeldKeyCase& Row, std::ostream* Out) {
+  *Out << Row.Case;
+}
+
+class HeldKey : public LookupWindow, public testing::WithParamInterface<THeldKeyCase> {};
+
+// Esc and F1 act on their release only: held down, they do nothing. The
+// input marker after the press shows that the press has been handled.
+TEST_P(HeldKey, DoesNothingUntilReleased) {
+  const THeldKeyCase& row = GetParam();
+  TControl* focus = row.OnButton ? static_cast<TControl*>(Window->Button1) : Window->Edit1;
+  HWND window = NativeWindow(Window);
+  focus->SetFocus();
+  ASSERT_EQ(GetFocus(), NativeWindow(focus));
+  HelpShown = 0;
+  const UINT_PTR watch = SetTimer(nullptr, 0, 10, &CloseHelpWhenUp);
+  SendKey(row.Key, false);
+  EXPECT_TRUE(PumpUntilInputHandled());
+  EXPECT_TRUE(IsWindowVisible(window)) << "the press closed the window";
+  EXPECT_EQ(HelpShown, 0) << "the press showed the help";
+  SendKey(row.Key, true);
+  if (row.Closes) {
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(window); })) << "the release left the window open";
+  } else {
+    EXPECT_TRUE(PumpUntil([] { return HelpShown > 0; })) << "the release showed no help";
+    // The window has the keyboard again: all input so far has been handled.
+    EXPECT_TRUE(PumpUntilInputHandled());
+  }
+  KillTimer(nullptr, watch);
+  EXPECT_EQ(HelpShown, row.Closes ? 0 : 1);
+  EXPECT_EQ(IsWindowVisible(window) != FALSE, !row.Closes);
+  EXPECT_FALSE(Application->Terminated()) << "the test's own window is no main form";
+}
+
+INSTANTIATE_TEST_SUITE_P(Win32, HeldKey,
+                         testing::Values(THeldKeyCase{"EscInAField", false, VK_ESCAPE, true},
+                                         THeldKeyCase{"EscOnAButton", true, VK_ESCAPE, true},
+                                         THeldKeyCase{"F1InAField", false, VK_F1, false},
+                                         THeldKeyCase{"F1OnAButton", true, VK_F1, false}),
+                         [](const auto& info) { return std::string(info.param.Case); });
+
 TEST_F(LookupWindow, HourGlassIsTheSystemsCursorWhileTheResolverWorks) {
   RequireSandbox();
   TResolverObserver observer;

@@ -249,6 +249,64 @@ private:
   QTimer FTimer;
 };
 
+// Counts the help dialogs that come up and closes each at once.
+class THelpWatch {
+public:
+  THelpWatch() {
+    QObject::connect(&FTimer, &QTimer::timeout, [this] {
+      if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
+        ++FShown;
+        modal->close();
+      }
+    });
+    FTimer.start(10);
+  }
+  THelpWatch(const THelpWatch&) = delete;
+  THelpWatch& operator=(const THelpWatch&) = delete;
+  int Shown() const { return FShown; }
+
+private:
+  QTimer FTimer;
+  int FShown = 0;
+};
+
+// Esc and F1 act on their release only: held down, they do nothing. A letter
+// typed after the press shows that the press has been handled.
+TEST_F(LookupWindow, EscAndF1HeldDoNothingUntilReleased) {
+  struct TCase {
+    const char* Case;
+    TControl* Focus;
+    Qt::Key Key;
+    bool Closes;  // the release closes the window; else it shows the help
+  };
+  const TCase cases[] = {
+      {"esc_in_a_field", Window->Edit1, Qt::Key_Escape, true},
+      {"esc_on_a_button", Window->Button1, Qt::Key_Escape, true},
+      {"f1_in_a_field", Window->Edit1, Qt::Key_F1, false},
+      {"f1_on_a_button", Window->Button1, Qt::Key_F1, false},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    Window->Show();
+    Window->Edit1->SetText("");
+    row.Focus->SetFocus();
+    const TModalGuard guard;
+    const THelpWatch help;
+    QWidget* widget = Widget(row.Focus);
+    QTest::keyPress(widget, row.Key);
+    QTest::keyClick(Widget(Window->Edit1), Qt::Key_A);
+    ASSERT_EQ(Window->Edit1->Text(), "a") << "the letter after the press was not handled";
+    EXPECT_TRUE(Window->Visible()) << "the press closed the window";
+    EXPECT_EQ(help.Shown(), 0) << "the press showed the help";
+    // The key goes up where it went down.
+    row.Focus->SetFocus();
+    QTest::keyRelease(widget, row.Key);
+    EXPECT_EQ(Window->Visible(), !row.Closes);
+    EXPECT_EQ(help.Shown(), row.Closes ? 0 : 1);
+  }
+  EXPECT_TRUE(Observer.Calls.empty());
+}
+
 // What the help dialog showed, and how it was closed.
 struct THelpSeen {
   std::string Caption;
