@@ -345,6 +345,15 @@ void ExpectHelpTextShape(const std::string& Text, char Separator) {
   for (const std::string& line : lines) EXPECT_FALSE(line.empty());
 }
 
+// The help as the dialog shows it: the module's five lines, each lone
+// carriage return a line break.
+const std::string HelpAsShown =
+    "Кнопка \"GetHostByName\" выдает IP-адрес машины по \n"
+    "символическому имени, указанному справа от нее.\n"
+    "Если имя не указано, имеется в виду локальная машина.\n"
+    "Кнопка \"GetHostByAddr\" - наоборот, выдает имя машины\n"
+    "по ее IP-адресу.  ESC закроет окно.";
+
 class HelpDialog : public LookupWindow, public testing::WithParamInterface<Qt::Key> {
 protected:
   // Releases F1 in Edit1; inside the dialog's loop, closes it with Key going down.
@@ -373,6 +382,7 @@ TEST_P(HelpDialog, F1ShowsTheHelpAndTheClosingKeysReleaseDoesNothingHere) {
   const THelpSeen seen = PressF1AndCloseWith(GetParam());
   EXPECT_EQ(seen.Caption, "К Вашему сведению :");
   ExpectHelpTextShape(seen.Text, '\n');
+  EXPECT_EQ(seen.Text, HelpAsShown);
   EXPECT_TRUE(seen.Aqua);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   // The key that closed the dialog comes up in the lookup window.
