@@ -350,6 +350,27 @@ INSTANTIATE_TEST_SUITE_P(
                                   L"Послушайте, любимая Вы наша :"}}),
     [](const auto& info) { return std::string(info.param.Case); });
 
+// The title a custom dialog shows: the program's file name up to its first
+// dot, lower-cased after the first letter, a path's parts split at "\" and
+// after a drive's ":".
+TEST(ApplicationTitle, IsTheFileNameUpToItsFirstDotLowerCasedAfterTheFirstLetter) {
+  struct TCase {
+    const char* Path;
+    const char* Expected;
+  };
+  const TCase cases[] = {
+      {"C:\\Program Files\\Veskari\\VESKARI.EXE", "Veskari"},
+      {"veskari.exe", "veskari"},
+      {"C:VESKARI.EXE", "Veskari"},
+      {"\\\\server\\share\\My.Tool.v2.exe", "My"},
+      {"C:\\dir.d\\Tool", "Tool"},
+      {"C:\\.hidden", ""},
+      {"C:\\opt\\ВЕСКАРИ.EXE", "Вескари"},
+      {"C:\\opt\\ÉCOLE-NET.EXE", "École-net"},
+  };
+  for (const TCase& row : cases) EXPECT_EQ(ApplicationTitleOf(row.Path), row.Expected) << row.Path;
+}
+
 TEST_F(MessageDialog, FormAndTextLieOnAqua) {
   Dialog = BuildTypedMessage(HelpText, mtInformation);
   ASSERT_TRUE(ShownAndActive(Dialog));
@@ -452,6 +473,19 @@ protected:
   TfmDNScall* Window = nullptr;
 };
 
+// The keypad's Enter: Enter's key code with the extended-key bit.
+void TapKeypadEnter() {
+  INPUT inputs[2]{};
+  for (INPUT& input : inputs) {
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = VK_RETURN;
+    input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(VK_RETURN, MAPVK_VK_TO_VSC));
+    input.ki.dwFlags = KEYEVENTF_EXTENDEDKEY;
+  }
+  inputs[1].ki.dwFlags |= KEYEVENTF_KEYUP;
+  SendInput(2, inputs, sizeof inputs[0]);
+}
+
 // Key with a modifier held, as the keyboard sends them.
 void TapWith(WORD Modifier, WORD Key) {
   SendKey(Modifier, false);
@@ -482,6 +516,7 @@ TEST_P(ModalResult, OfRealInput) {
 INSTANTIATE_TEST_SUITE_P(
     Win32, ModalResult,
     testing::Values(TModalCase{"EnterGivesOk", [](TForm*) { TapKey(VK_RETURN); }, mrOk},
+                    TModalCase{"KeypadEnterGivesOk", [](TForm*) { TapKeypadEnter(); }, mrOk},
                     TModalCase{"EscGivesNo", [](TForm*) { TapKey(VK_ESCAPE); }, mrNo},
                     // The keyboard's characters decide: Ctrl+M gives 13, Ctrl+[ gives 27.
                     TModalCase{"CtrlMGivesOk", [](TForm*) { TapWith(VK_CONTROL, 'M'); }, mrOk},
@@ -732,6 +767,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TNoCloseCase{"Space", [](TForm*) { TapKey(VK_SPACE); }},
                     TNoCloseCase{"Tab", [](TForm*) { TapKey(VK_TAB); }},
                     TNoCloseCase{"F1", [](TForm*) { TapKey(VK_F1); }},
+                    TNoCloseCase{"Backspace", [](TForm*) { TapKey(VK_BACK); }},
                     // Ctrl+Enter gives 10 and Alt+Enter a system character: neither is Enter's 13.
                     TNoCloseCase{"CtrlEnter", [](TForm*) { TapWith(VK_CONTROL, VK_RETURN); }},
                     TNoCloseCase{"AltEnter", [](TForm*) { TapWith(VK_MENU, VK_RETURN); }},
