@@ -91,6 +91,19 @@ bool MouseToCore(TNativeControl* Native, UINT Message, WPARAM WParam, LPARAM LPa
   }
 }
 
+// The window menu of a dialog frame as a popup under its caption, where the
+// system opens it. A dialog frame shows no icon for the menu to stay selected
+// on, so the system's own keyboard menu would leave the menu loop running
+// after Esc closed it, and the next Esc would go to that loop, not to the dialog.
+void OpenWindowMenu(HWND Window) {
+  POINT at{0, 0};
+  ClientToScreen(Window, &at);
+  const UINT command = static_cast<UINT>(TrackPopupMenu(
+      GetSystemMenu(Window, FALSE), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON | TPM_RETURNCMD, at.x, at.y, 0,
+      Window, nullptr));
+  if (command) PostMessageW(Window, WM_SYSCOMMAND, command, 0);
+}
+
 }  // namespace
 
 TNativeControl* NativeOf(HWND Window) {
@@ -146,6 +159,13 @@ LRESULT CALLBACK FormProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LPara
       FillRect(reinterpret_cast<HDC>(WParam), &client, native->Brush);
       return 1;
     }
+    case WM_SYSCOMMAND:
+      // Alt+Space, as the system asks for the window menu from the keyboard.
+      if ((WParam & 0xFFF0) == SC_KEYMENU && LParam == ' ' && native->Style == TBorderStyle::bsDialog) {
+        OpenWindowMenu(Window);
+        return 0;
+      }
+      break;
     case WM_CLOSE:
       // The close box, Alt+F4 or the window menu ask; the core decides.
       RawCloseRequest(form);

@@ -1,5 +1,7 @@
 // The window system's start-up and shutdown on Win32: the forms' window class
 // and the message font. A class the system refuses is the program's end.
+// The class has no icon: each form carries the icon of its frame itself
+// (Windows.cpp), and a dialog frame has none, which a class icon would give it.
 #include "platform/win32/Backend.h"
 
 const wchar_t FormClassName[] = L"VeskariForm";
@@ -10,7 +12,6 @@ bool Native::Startup(const char*, std::string& Failure) {
   windowClass.lpfnWndProc = FormProc;
   windowClass.hInstance = GetModuleHandleW(nullptr);
   windowClass.hCursor = LoadCursorW(nullptr, SystemResource(IDC_ARROW));
-  windowClass.hIcon = LoadIconW(nullptr, SystemResource(IDI_APPLICATION));
   // The form paints its own colour (WM_ERASEBKGND).
   windowClass.hbrBackground = nullptr;
   windowClass.lpszClassName = FormClassName;

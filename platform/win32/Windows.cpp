@@ -59,6 +59,24 @@ bool Made(TNativeControl* Native, std::string& Failure) {
   return false;
 }
 
+// The icon and the window menu of a frame: a sizeable one has the
+// application's icon and the whole menu; a dialog frame, as the system's own
+// dialogs, has no icon and a menu of Close alone.
+void DressFrame(HWND Window, TBorderStyle Style) {
+  const bool dialog = Style == TBorderStyle::bsDialog;
+  HICON icon = dialog ? nullptr : LoadIconW(nullptr, SystemResource(IDI_APPLICATION));
+  // The small icon the caption shows is made of the big one.
+  SendMessageW(Window, WM_SETICON, ICON_SMALL, 0);
+  SendMessageW(Window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+  if (!dialog) {
+    GetSystemMenu(Window, TRUE);
+    return;
+  }
+  HMENU menu = GetSystemMenu(Window, FALSE);
+  for (int i = GetMenuItemCount(menu) - 1; i >= 0; --i)
+    if (GetMenuItemID(menu, i) != SC_CLOSE) DeleteMenu(menu, static_cast<UINT>(i), MF_BYPOSITION);
+}
+
 void PlaceWindow(HWND Window, const TRect& Bounds) {
   UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
   if (!IsWindowVisible(Window)) flags |= SWP_NOREDRAW | SWP_NOCOPYBITS;
@@ -118,6 +136,7 @@ TNativeControl* Native::Create(TControl* Control, TControlKind Kind, TNativeCont
     native->Window = CreateWindowExW(exStyle, FormClassName, L"", style | WS_CLIPCHILDREN, 0, 0, 0, 0, nullptr,
                                      nullptr, instance, nullptr);
     if (!Made(native, Failure)) return nullptr;
+    DressFrame(native->Window, native->Style);
     SetColor(native, clBtnFace);
     return native;
   }
@@ -244,6 +263,7 @@ void Native::SetBorderStyle(TNativeControl* Handle, TBorderStyle Style) {
   const LONG_PTR kept = GetWindowLongPtrW(Handle->Window, GWL_STYLE) & (WS_VISIBLE | WS_DISABLED | WS_CLIPCHILDREN);
   SetWindowLongPtrW(Handle->Window, GWL_STYLE, static_cast<LONG_PTR>(style) | kept);
   SetWindowLongPtrW(Handle->Window, GWL_EXSTYLE, static_cast<LONG_PTR>(exStyle));
+  DressFrame(Handle->Window, Style);
   SetWindowPos(Handle->Window, nullptr, 0, 0, 0, 0,
                SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

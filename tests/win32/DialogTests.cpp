@@ -3,17 +3,21 @@
 // real keys, clicks and the close box with the modal results of each.
 #include "app/DnsCall.h"
 #include "dialogs/TevDLG.h"
+#include "platform/Random.h"
 #include "tests/win32/support/GuiInput.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -89,14 +93,34 @@ std::wstring HelpTextWithCrLf() {
          L"по ее IP-адресу.  ESC закроет окно.";
 }
 
+// The module's settings and the generator's state put back after a test that changes them.
+class TDialogSettingsGuard {
+public:
+  TDialogSettingsGuard() = default;
+  ~TDialogSettingsGuard() {
+    RandSeed = FRandSeed;
+    AddresseeSex = FAddresseeSex;
+    KeepStandardCaptions = FKeepStandardCaptions;
+  }
+  TDialogSettingsGuard(const TDialogSettingsGuard&) = delete;
+  TDialogSettingsGuard& operator=(const TDialogSettingsGuard&) = delete;
+
+private:
+  std::uint32_t FRandSeed = RandSeed;
+  std::int32_t FAddresseeSex = AddresseeSex;
+  bool FKeepStandardCaptions = KeepStandardCaptions;
+};
+
 class MessageDialog : public testing::Test {
 protected:
   void TearDown() override {
     delete Dialog;
     Dialog = nullptr;
+    Screen->SetCursor(crDefault);
     Pump();
   }
   TMessageForm* Dialog = nullptr;
+  const TDialogSettingsGuard Settings;
 };
 
 // With X = 6 and Y = 13: side margins 2X = 12, top and bottom margins Y = 13,
@@ -260,6 +284,93 @@ INSTANTIATE_TEST_SUITE_P(
                     TTypeCase{"CustomHasTheTitle", mtCustom, nullptr, L"win32_window_tests"}),
     [](const auto& info) { return std::string(info.param.Case); });
 
+struct TStandardCaptionCase {
+  const char* Case;
+  TMsgDlgType Type;
+  const wchar_t* Caption;
+};
+
+void PrintTo(const TStandardCaptionCase& Row, std::ostream* Out) {
+  *Out << Row.Case;
+}
+
+class StandardCaption : public MessageDialog, public testing::WithParamInterface<TStandardCaptionCase> {};
+
+TEST_P(StandardCaption, IsKeptWhenTheSettingSaysSoAndDrawsNothing) {
+  const TStandardCaptionCase& row = GetParam();
+  KeepStandardCaptions = true;
+  RandSeed = 0;
+  Dialog = BuildTypedMessage("Text", row.Type);
+  EXPECT_EQ(WideTextOf(NativeWindow(Dialog)), row.Caption);
+  EXPECT_EQ(RandSeed, 0u) << "a form of address was drawn for a caption that has none";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Win32, StandardCaption,
+    testing::Values(TStandardCaptionCase{"Warning", mtWarning, L"Warning"},
+                    TStandardCaptionCase{"Error", mtError, L"Error"},
+                    TStandardCaptionCase{"Information", mtInformation, L"Information"},
+                    TStandardCaptionCase{"Confirmation", mtConfirmation, L"Confirm"},
+                    TStandardCaptionCase{"CustomHasTheTitle", mtCustom, L"win32_window_tests"}),
+    [](const auto& info) { return std::string(info.param.Case); });
+
+// From a fresh generator the draws are 0, 0, 5: the first form twice, then the last.
+struct TAddressCase {
+  const char* Case;
+  std::int32_t Sex;
+  std::array<const wchar_t*, 3> Captions;
+};
+
+void PrintTo(const TAddressCase& Row, std::ostream* Out) {
+  *Out << Row.Case;
+}
+
+class ConfirmationCaption : public MessageDialog, public testing::WithParamInterface<TAddressCase> {};
+
+TEST_P(ConfirmationCaption, AddressesTheUserByTheFixedDrawSequence) {
+  const TAddressCase& row = GetParam();
+  RandSeed = 0;
+  AddresseeSex = row.Sex;
+  for (const wchar_t* caption : row.Captions) {
+    std::unique_ptr<TForm> dialog(BuildTypedMessage("Sure?", mtConfirmation));
+    EXPECT_EQ(WideTextOf(NativeWindow(dialog.get())), caption);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Win32, ConfirmationCaption,
+    testing::Values(TAddressCase{"Masculine", 0,
+                                 {L"Послушайте, голубчик :", L"Послушайте, голубчик :",
+                                  L"Послушайте, любимый Вы наш :"}},
+                    TAddressCase{"MasculineForOtherValues", 1,
+                                 {L"Послушайте, голубчик :", L"Послушайте, голубчик :",
+                                  L"Послушайте, любимый Вы наш :"}},
+                    TAddressCase{"Feminine", 2,
+                                 {L"Послушайте, голубушка :", L"Послушайте, голубушка :",
+                                  L"Послушайте, любимая Вы наша :"}}),
+    [](const auto& info) { return std::string(info.param.Case); });
+
+// The title a custom dialog shows: the program's file name up to its first
+// dot, lower-cased after the first letter, a path's parts split at "\" and
+// after a drive's ":".
+TEST(ApplicationTitle, IsTheFileNameUpToItsFirstDotLowerCasedAfterTheFirstLetter) {
+  struct TCase {
+    const char* Path;
+    const char* Expected;
+  };
+  const TCase cases[] = {
+      {"C:\\Program Files\\Veskari\\VESKARI.EXE", "Veskari"},
+      {"veskari.exe", "veskari"},
+      {"C:VESKARI.EXE", "Veskari"},
+      {"\\\\server\\share\\My.Tool.v2.exe", "My"},
+      {"C:\\dir.d\\Tool", "Tool"},
+      {"C:\\.hidden", ""},
+      {"C:\\opt\\ВЕСКАРИ.EXE", "Вескари"},
+      {"C:\\opt\\ÉCOLE-NET.EXE", "École-net"},
+  };
+  for (const TCase& row : cases) EXPECT_EQ(ApplicationTitleOf(row.Path), row.Expected) << row.Path;
+}
+
 TEST_F(MessageDialog, FormAndTextLieOnAqua) {
   Dialog = BuildTypedMessage(HelpText, mtInformation);
   ASSERT_TRUE(ShownAndActive(Dialog));
@@ -362,6 +473,19 @@ protected:
   TfmDNScall* Window = nullptr;
 };
 
+// The keypad's Enter: Enter's key code with the extended-key bit.
+void TapKeypadEnter() {
+  INPUT inputs[2]{};
+  for (INPUT& input : inputs) {
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = VK_RETURN;
+    input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(VK_RETURN, MAPVK_VK_TO_VSC));
+    input.ki.dwFlags = KEYEVENTF_EXTENDEDKEY;
+  }
+  inputs[1].ki.dwFlags |= KEYEVENTF_KEYUP;
+  SendInput(2, inputs, sizeof inputs[0]);
+}
+
 // Key with a modifier held, as the keyboard sends them.
 void TapWith(WORD Modifier, WORD Key) {
   SendKey(Modifier, false);
@@ -392,6 +516,7 @@ TEST_P(ModalResult, OfRealInput) {
 INSTANTIATE_TEST_SUITE_P(
     Win32, ModalResult,
     testing::Values(TModalCase{"EnterGivesOk", [](TForm*) { TapKey(VK_RETURN); }, mrOk},
+                    TModalCase{"KeypadEnterGivesOk", [](TForm*) { TapKeypadEnter(); }, mrOk},
                     TModalCase{"EscGivesNo", [](TForm*) { TapKey(VK_ESCAPE); }, mrNo},
                     // The keyboard's characters decide: Ctrl+M gives 13, Ctrl+[ gives 27.
                     TModalCase{"CtrlMGivesOk", [](TForm*) { TapWith(VK_CONTROL, 'M'); }, mrOk},
@@ -407,6 +532,187 @@ INSTANTIATE_TEST_SUITE_P(
                     TModalCase{"CloseBoxGivesCancel",
                                [](TForm* d) { PostMessageW(NativeWindow(d), WM_SYSCOMMAND, SC_CLOSE, 0); }, mrCancel}),
     [](const auto& info) { return std::string(info.param.Case); });
+
+// The frame's window menu: the command of each item, 0 for a separator.
+std::vector<UINT> MenuCommands(HMENU Menu) {
+  std::vector<UINT> commands;
+  for (int i = 0, count = GetMenuItemCount(Menu); i < count; ++i) commands.push_back(GetMenuItemID(Menu, i));
+  return commands;
+}
+
+struct TFrameCase {
+  const char* Case;
+  bool HelpDialog;               // the help dialog over the lookup window, or the lookup window itself
+  bool Icon;                     // the frame shows an icon: the window's or its class's
+  LRESULT CaptionStart;          // what the caption bar's first pixels are: the menu's icon or the bar
+  std::vector<UINT> WindowMenu;  // the system menu's commands
+};
+
+void PrintTo(const TFrameCase& Row, std::ostream* Out) {
+  *Out << Row.Case;
+}
+
+class Frame : public OverTheLookupWindow, public testing::WithParamInterface<TFrameCase> {};
+
+TEST_P(Frame, HasTheIconAndWindowMenuOfItsBorderStyle) {
+  const TFrameCase& row = GetParam();
+  if (row.HelpDialog) Dialog = BuildTypedMessage(HelpText, mtInformation);
+  HWND window = NativeWindow(row.HelpDialog ? static_cast<TForm*>(Dialog) : Window);
+  const std::pair<const char*, HICON> icons[] = {
+      {"class icon", reinterpret_cast<HICON>(GetClassLongPtrW(window, GCLP_HICON))},
+      {"class small icon", reinterpret_cast<HICON>(GetClassLongPtrW(window, GCLP_HICONSM))},
+      {"small icon", reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, ICON_SMALL, 0))},
+      {"big icon", reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, ICON_BIG, 0))},
+      {"small icon 2", reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, ICON_SMALL2, 0))},
+  };
+  if (row.Icon) {
+    EXPECT_TRUE(std::any_of(std::begin(icons), std::end(icons), [](const auto& icon) { return icon.second; }));
+  } else {
+    for (const auto& [name, icon] : icons) EXPECT_EQ(icon, nullptr) << name;
+  }
+  RECT outer;
+  GetWindowRect(window, &outer);
+  POINT client{0, 0};
+  ClientToScreen(window, &client);
+  const LPARAM captionStart = MAKELPARAM(client.x + 4, (outer.top + client.y) / 2);
+  EXPECT_EQ(SendMessageW(window, WM_NCHITTEST, 0, captionStart), row.CaptionStart);
+  // The system may add items of its own after Close to a whole menu (Wine's "About").
+  std::vector<UINT> menu = MenuCommands(GetSystemMenu(window, FALSE));
+  if (const auto close = std::find(menu.begin(), menu.end(), SC_CLOSE); !row.HelpDialog && close != menu.end())
+    menu.erase(close + 1, menu.end());
+  EXPECT_EQ(menu, row.WindowMenu);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Win32, Frame,
+    testing::Values(TFrameCase{"HelpDialogHasNoIconAndCloseOnly", true, false, HTCAPTION, {SC_CLOSE}},
+                    TFrameCase{"LookupWindowKeepsItsIconAndFullMenu", false, true, HTSYSMENU,
+                               {SC_RESTORE, SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, 0, SC_CLOSE}}),
+    [](const auto& info) { return std::string(info.param.Case); });
+
+// A window menu opened on the dialog and closed with Esc must take the menu
+// loop with it: then the next Esc is the dialog's. A loop still running two
+// seconds on is ended with one more Esc, so that the fault shows as a failure.
+enum class TMenuWalk { Waiting, MenuOpen, MenuLoopEnded, StillInTheMenuLoop };
+TMenuWalk MenuWalk = TMenuWalk::Waiting;
+DWORD MenuClosedAt = 0;
+
+bool InMenuMode() {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  return GetGUIThreadInfo(GetCurrentThreadId(), &info) && (info.flags & GUI_INMENUMODE);
+}
+
+void CALLBACK WalkTheWindowMenu(HWND, UINT, UINT_PTR Id, DWORD) {
+  if (MenuWalk == TMenuWalk::Waiting && InMenuMode()) {
+    MenuWalk = TMenuWalk::MenuOpen;
+    MenuClosedAt = GetTickCount();
+    TapKey(VK_ESCAPE);
+  } else if (MenuWalk == TMenuWalk::MenuOpen && !InMenuMode()) {
+    MenuWalk = TMenuWalk::MenuLoopEnded;
+    KillTimer(nullptr, Id);
+    TapKey(VK_ESCAPE);
+  } else if (MenuWalk == TMenuWalk::MenuOpen && GetTickCount() - MenuClosedAt > 2000) {
+    MenuWalk = TMenuWalk::StillInTheMenuLoop;
+    KillTimer(nullptr, Id);
+    TapKey(VK_ESCAPE);
+  }
+}
+
+// A right click in the middle of the dialog's caption bar.
+void RightClickOnTheCaption(TForm* Dialog) {
+  RECT outer;
+  GetWindowRect(NativeWindow(Dialog), &outer);
+  RECT client{0, 0, 0, 0};
+  MapWindowPoints(NativeWindow(Dialog), HWND_DESKTOP, reinterpret_cast<POINT*>(&client), 1);
+  SetCursorPos((outer.left + outer.right) / 2, (outer.top + client.top) / 2);
+  INPUT inputs[2]{};
+  inputs[0].type = inputs[1].type = INPUT_MOUSE;
+  inputs[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
+  inputs[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
+  SendInput(2, inputs, sizeof inputs[0]);
+}
+
+struct TMenuCase {
+  const char* Case;
+  std::function<void(TForm* Dialog)> OpenMenu;
+};
+
+void PrintTo(const TMenuCase& Row, std::ostream* Out) {
+  *Out << Row.Case;
+}
+
+class EscAfterAMenu : public OverTheLookupWindow, public testing::WithParamInterface<TMenuCase> {};
+
+TEST_P(EscAfterAMenu, ClosesTheDialogWithNo) {
+  const TMenuCase& row = GetParam();
+  Dialog = BuildTypedMessage(HelpText, mtInformation);
+  MenuWalk = TMenuWalk::Waiting;
+  UINT_PTR timer = 0;
+  const int result = ModalRun::Show(Dialog, [&] {
+    timer = SetTimer(nullptr, 0, 20, &WalkTheWindowMenu);
+    row.OpenMenu(Dialog);
+  });
+  KillTimer(nullptr, timer);
+  EXPECT_NE(MenuWalk, TMenuWalk::Waiting) << "no menu opened";
+  EXPECT_NE(MenuWalk, TMenuWalk::StillInTheMenuLoop) << "Esc closed the menu but left the menu loop running";
+  EXPECT_EQ(result, mrNo);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Win32, EscAfterAMenu,
+    testing::Values(TMenuCase{"AltSpaceWindowMenu", [](TForm*) { TapWith(VK_MENU, VK_SPACE); }},
+                    TMenuCase{"CaptionsContextMenu", RightClickOnTheCaption},
+                    // Alt alone puts the frame's menu in the loop with nothing shown.
+                    TMenuCase{"AltTapped", [](TForm*) { TapKey(VK_MENU); }}),
+    [](const auto& info) { return std::string(info.param.Case); });
+
+TEST_F(OverTheLookupWindow, CursorIsTheDefaultWhileOpenAndComesBackAfterwards) {
+  const HCURSOR wait = LoadCursorW(nullptr, SystemResource(IDC_WAIT));
+  const HCURSOR arrow = LoadCursorW(nullptr, SystemResource(IDC_ARROW));
+  Screen->SetCursor(crHourGlass);
+  ASSERT_EQ(GetCursor(), wait);
+  Dialog = BuildTypedMessage(HelpText, mtInformation);
+  TCursor during = crHourGlass;
+  HCURSOR shownDuring = nullptr;
+  ModalRun::Show(Dialog, [&] {
+    during = Screen->Cursor();
+    // The dialog asked for its cursor, as when the pointer moves over it.
+    HWND dialog = NativeWindow(Dialog);
+    SendMessageW(dialog, WM_SETCURSOR, reinterpret_cast<WPARAM>(dialog), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    shownDuring = GetCursor();
+    TapKey(VK_ESCAPE);
+  });
+  EXPECT_EQ(during, crDefault);
+  EXPECT_EQ(shownDuring, arrow) << "the hourglass showed over the dialog";
+  EXPECT_EQ(Screen->Cursor(), crHourGlass);
+  EXPECT_EQ(GetCursor(), wait) << "the hourglass is not back after the dialog";
+}
+
+// The builder centres the dialog with its button band; the styled dialog is
+// 40 pixels less at the bottom, and showing it does not place it again.
+TEST_F(OverTheLookupWindow, StandsWhereTheBuilderPutItLessTheBandWhenShown) {
+  std::unique_ptr<TForm> built(CreateMessageDialog(HelpText, mtInformation, 0));
+  RECT centred;
+  GetWindowRect(NativeWindow(built.get()), &centred);
+  Dialog = BuildTypedMessage(HelpText, mtInformation);
+  const std::array<LONG, 4> expected{centred.left, centred.top, centred.right, centred.bottom - 40};
+  RECT before;
+  GetWindowRect(NativeWindow(Dialog), &before);
+  EXPECT_EQ(Edges(before), expected) << "as built";
+  RECT shown{};
+  int left = -1, top = -1;
+  const int result = ModalRun::Show(Dialog, [&] {
+    GetWindowRect(NativeWindow(Dialog), &shown);
+    left = Dialog->Left();
+    top = Dialog->Top();
+    TapKey(VK_RETURN);
+  });
+  EXPECT_EQ(result, mrOk);
+  EXPECT_EQ(Edges(shown), expected) << "while shown";
+  EXPECT_EQ(left, centred.left);
+  EXPECT_EQ(top, centred.top);
+}
 
 struct TNoCloseCase {
   const char* Case;
@@ -461,6 +767,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TNoCloseCase{"Space", [](TForm*) { TapKey(VK_SPACE); }},
                     TNoCloseCase{"Tab", [](TForm*) { TapKey(VK_TAB); }},
                     TNoCloseCase{"F1", [](TForm*) { TapKey(VK_F1); }},
+                    TNoCloseCase{"Backspace", [](TForm*) { TapKey(VK_BACK); }},
                     // Ctrl+Enter gives 10 and Alt+Enter a system character: neither is Enter's 13.
                     TNoCloseCase{"CtrlEnter", [](TForm*) { TapWith(VK_CONTROL, VK_RETURN); }},
                     TNoCloseCase{"AltEnter", [](TForm*) { TapWith(VK_MENU, VK_RETURN); }},

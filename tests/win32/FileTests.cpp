@@ -5,8 +5,11 @@
 #include "platform/SysUtils.h"
 #include "tools/Home.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -194,6 +197,75 @@ TEST(Snapshot, ListsDirsAndFilesByTheAttributeRules) {
   EXPECT_EQ(Sorted(home->Files->Items()), (std::vector<std::string>{"a.txt", "ro.txt"}));
   home->SetFileMask("*.none");
   EXPECT_EQ(home->Files->Count(), 0);
+}
+
+TEST(Snapshot, SetFileMaskSearchesCurDirAsRecorded) {
+  const TTempDir first, second;
+  for (const char* name : {"a.txt", "b.log", "c.txt"}) MakeFile(first.Path() + "\\" + name);
+  MakeDir(first.Path() + "\\sub.txt");
+  MakeFile(second.Path() + "\\x.txt");
+  const TCurrentDirGuard cwd;
+  ASSERT_TRUE(SetCurrentDirectoryW(Wide(first.Path()).c_str()));
+  THome home;
+  ASSERT_TRUE(SetCurrentDirectoryW(Wide(second.Path()).c_str()));
+
+  struct TCase {
+    const char* Mask;
+    std::vector<std::string> Files;
+  };
+  const TCase cases[] = {
+      {"*.txt", {"a.txt", "c.txt"}},
+      {"*.LOG", {"b.log"}},
+      {"*.none", {}},
+      {"*.*", {"a.txt", "b.log", "c.txt"}},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Mask);
+    home.SetFileMask(row.Mask);
+    EXPECT_EQ(home.FileMask, row.Mask);
+    EXPECT_EQ(home.CurDir, first.Path());
+    EXPECT_EQ(Sorted(home.Files->Items()), row.Files);
+    // The directories were listed once, at start-up.
+    EXPECT_EQ(home.Dirs->Items(), (std::vector<std::string>{"sub.txt"}));
+  }
+}
+
+// A drive's root has no "." and "..": the two directories it lists first
+// must not be passed over as if they were the dots.
+TEST(Snapshot, SkipsTheDotsByNameNotByPlace) {
+  const std::string stamp = std::to_string(GetCurrentProcessId());
+  const std::vector<std::string> first = {"!veskari-" + stamp + "-a", "!veskari-" + stamp + "-b"};
+  struct TRemoveDirs {
+    std::vector<std::string> Paths;
+    ~TRemoveDirs() {
+      for (const std::string& path : Paths) RemoveDirectoryW(Wide(path).c_str());
+    }
+  } removeDirs;
+  for (const std::string& name : first) {
+    MakeDir("C:\\" + name);
+    removeDirs.Paths.push_back("C:\\" + name);
+  }
+  std::vector<std::string> listedFirst;
+  ListDirectory("C:\\", [&](const TDirEntry& entry) {
+    if (listedFirst.size() < 2) listedFirst.push_back(entry.Name());
+  });
+  ASSERT_EQ(listedFirst, first) << "the root does not list them first";
+
+  const std::unique_ptr<THome> home = HomeIn("C:\\");
+  const std::vector<std::string> dirs = home->Dirs->Items();
+  ASSERT_GE(dirs.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(dirs.begin(), dirs.begin() + 2), first);
+  EXPECT_EQ(std::count(dirs.begin(), dirs.end(), "."), 0);
+  EXPECT_EQ(std::count(dirs.begin(), dirs.end(), ".."), 0);
+
+  // Elsewhere the system gives the dots first, and they are left out all the same.
+  const TTempDir temp;
+  MakeDir(temp.Path() + "\\sub");
+  std::vector<std::string> listed;
+  ListDirectory(temp.Path(), [&](const TDirEntry& entry) { listed.push_back(entry.Name()); });
+  ASSERT_EQ(listed, (std::vector<std::string>{".", "..", "sub"}));
+  const std::unique_ptr<THome> homeElsewhere = HomeIn(temp.Path());
+  EXPECT_EQ(homeElsewhere->Dirs->Items(), (std::vector<std::string>{"sub"}));
 }
 
 TEST(Snapshot, EmptyDirectoryListsNothing) {

@@ -288,6 +288,53 @@ TEST_F(LookupWindow, AltTappedInAFieldOpensTheWindowMenu) {
   EXPECT_TRUE(PumpUntil([] { return !InMenuMode(); })) << "the menu did not close";
 }
 
+struct TModifiedEnterCase {
+  const char* Case;
+  bool InEdit1;
+  WORD Modifier;
+  std::string Input;
+  std::string Expected;
+};
+
+void PrintTo(const TModifiedEnterCase& Row, std::ostream* Out) {
+  *Out << Row.Case;
+}
+
+class ModifiedEnterInField : public LookupWindow, public testing::WithParamInterface<TModifiedEnterCase> {};
+
+// The field's key-up handler looks at the key alone: Enter released with a
+// modifier held looks up as a plain one. Alt+Enter comes as system key
+// messages, whose release still runs the key-up handlers.
+TEST_P(ModifiedEnterInField, ReleasedLooksUpOnce) {
+  RequireSandbox();
+  const TModifiedEnterCase& row = GetParam();
+  TResolverObserver observer;
+  TEdit* input = row.InEdit1 ? Window->Edit1 : Window->Edit2;
+  TEdit* result = row.InEdit1 ? Window->Edit2 : Window->Edit1;
+  input->SetText(row.Input);
+  result->SetText("stale");
+  input->SetFocus();
+  SendKey(row.Modifier, false);
+  TapKey(VK_RETURN);
+  SendKey(row.Modifier, true);
+  EXPECT_TRUE(PumpUntil([&] { return result->Text() == row.Expected; })) << result->Text();
+  ASSERT_TRUE(PumpUntilInputHandled());
+  EXPECT_EQ(observer.Calls.size(), 1u);
+  EXPECT_EQ(input->Text(), row.Input);
+  EXPECT_FALSE(InMenuMode()) << "the modifier's release opened the window menu";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Win32, ModifiedEnterInField,
+    testing::Values(
+        TModifiedEnterCase{"Edit1ShiftEnter", true, VK_SHIFT, "trio.veskari.test", "127.0.2.1"},
+        TModifiedEnterCase{"Edit1CtrlEnter", true, VK_CONTROL, "user@example.test", "127.0.3.25"},
+        TModifiedEnterCase{"Edit1AltEnter", true, VK_MENU, "alias.veskari.test", "127.0.4.1"},
+        TModifiedEnterCase{"Edit2ShiftEnter", false, VK_SHIFT, "127.0.2.2", "trio.veskari.test"},
+        TModifiedEnterCase{"Edit2CtrlEnter", false, VK_CONTROL, "127.0.3.25", "mail.example.test"},
+        TModifiedEnterCase{"Edit2AltEnter", false, VK_MENU, "127.0.4.1", "target.veskari.test"}),
+    [](const auto& info) { return std::string(info.param.Case); });
+
 // Letters typed into a field: the core's key-press handlers see each
 // character once, and the field gets those that no handler cleared.
 TEST_F(LookupWindow, TypedCharactersReachTheHandlersAndTheFieldUnlessCleared) {
@@ -385,6 +432,64 @@ TEST_F(LookupWindow, EnterThatClosesTheHelpIsNoReleaseInTheField) {
   EXPECT_TRUE(PumpUntil([&] { return Window->Edit2->Text() == "127.0.2.1"; }));
   EXPECT_EQ(observer.Calls.size(), 1u);
 }
+
+// Notes each help dialog that comes up and closes it at once.
+int HelpShown = 0;
+
+void CALLBACK CloseHelpWhenUp(HWND, UINT, UINT_PTR, DWORD) {
+  if (TMessageForm* help = ActiveMessageForm(); help && help->InModalLoop() && help->ModalResult() == mrNone) {
+    ++HelpShown;
+    help->SetModalResult(mrOk);
+  }
+}
+
+struct THeldKeyCase {
+  const char* Case;
+  bool OnButton;  // the key goes down on Button1; else in Edit1
+  WORD Key;
+  bool Closes;  // the release closes the window; else it shows the help
+};
+
+void PrintTo(const THeldKeyCase& Row, std::ostream* Out) {
+  *Out << Row.Case;
+}
+
+class HeldKey : public LookupWindow, public testing::WithParamInterface<THeldKeyCase> {};
+
+// Esc and F1 act on their release only: held down, they do nothing. The
+// input marker after the press shows that the press has been handled.
+TEST_P(HeldKey, DoesNothingUntilReleased) {
+  const THeldKeyCase& row = GetParam();
+  TControl* focus = row.OnButton ? static_cast<TControl*>(Window->Button1) : Window->Edit1;
+  HWND window = NativeWindow(Window);
+  focus->SetFocus();
+  ASSERT_EQ(GetFocus(), NativeWindow(focus));
+  HelpShown = 0;
+  const UINT_PTR watch = SetTimer(nullptr, 0, 10, &CloseHelpWhenUp);
+  SendKey(row.Key, false);
+  EXPECT_TRUE(PumpUntilInputHandled());
+  EXPECT_TRUE(IsWindowVisible(window)) << "the press closed the window";
+  EXPECT_EQ(HelpShown, 0) << "the press showed the help";
+  SendKey(row.Key, true);
+  if (row.Closes) {
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(window); })) << "the release left the window open";
+  } else {
+    EXPECT_TRUE(PumpUntil([] { return HelpShown > 0; })) << "the release showed no help";
+    // The window has the keyboard again: all input so far has been handled.
+    EXPECT_TRUE(PumpUntilInputHandled());
+  }
+  KillTimer(nullptr, watch);
+  EXPECT_EQ(HelpShown, row.Closes ? 0 : 1);
+  EXPECT_EQ(IsWindowVisible(window) != FALSE, !row.Closes);
+  EXPECT_FALSE(Application->Terminated()) << "the test's own window is no main form";
+}
+
+INSTANTIATE_TEST_SUITE_P(Win32, HeldKey,
+                         testing::Values(THeldKeyCase{"EscInAField", false, VK_ESCAPE, true},
+                                         THeldKeyCase{"EscOnAButton", true, VK_ESCAPE, true},
+                                         THeldKeyCase{"F1InAField", false, VK_F1, false},
+                                         THeldKeyCase{"F1OnAButton", true, VK_F1, false}),
+                         [](const auto& info) { return std::string(info.param.Case); });
 
 TEST_F(LookupWindow, HourGlassIsTheSystemsCursorWhileTheResolverWorks) {
   RequireSandbox();

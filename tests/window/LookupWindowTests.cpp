@@ -123,8 +123,12 @@ TEST_F(LookupWindow, EnterReleasedInEachFieldStartsItsLookup) {
       {"forward", true, "trio.veskari.test", Qt::NoModifier, "127.0.2.1"},
       {"forward_shift_enter", true, "user@example.test", Qt::ShiftModifier, "127.0.3.25"},
       {"forward_ctrl_enter", true, "alias.veskari.test", Qt::ControlModifier, "127.0.4.1"},
+      // Alt+Enter is a system key: its release still reaches the field's key-up handler.
+      {"forward_alt_enter", true, "big.veskari.test", Qt::AltModifier, "127.0.5.1"},
       {"reverse", false, "127.0.2.3", Qt::NoModifier, "trio.veskari.test"},
       {"reverse_shift_enter", false, "127.0.1.1", Qt::ShiftModifier, "veskari-test"},
+      {"reverse_ctrl_enter", false, "127.0.3.25", Qt::ControlModifier, "mail.example.test"},
+      {"reverse_alt_enter", false, "127.0.4.1", Qt::AltModifier, "target.veskari.test"},
   };
   for (const TCase& row : cases) {
     SCOPED_TRACE(row.Case);
@@ -133,9 +137,11 @@ TEST_F(LookupWindow, EnterReleasedInEachFieldStartsItsLookup) {
     input->SetText("");
     output->SetText("stale");
     Type(input, row.Input);
+    Observer.Calls.clear();
     QTest::keyClick(Widget(input), Qt::Key_Return, row.Modifiers);
     EXPECT_EQ(output->Text(), row.Expected);
     EXPECT_EQ(input->Text(), row.Input);
+    EXPECT_EQ(Observer.Calls.size(), 1u);
   }
 }
 
@@ -243,6 +249,64 @@ private:
   QTimer FTimer;
 };
 
+// Counts the help dialogs that come up and closes each at once.
+class THelpWatch {
+public:
+  THelpWatch() {
+    QObject::connect(&FTimer, &QTimer::timeout, [this] {
+      if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
+        ++FShown;
+        modal->close();
+      }
+    });
+    FTimer.start(10);
+  }
+  THelpWatch(const THelpWatch&) = delete;
+  THelpWatch& operator=(const THelpWatch&) = delete;
+  int Shown() const { return FShown; }
+
+private:
+  QTimer FTimer;
+  int FShown = 0;
+};
+
+// Esc and F1 act on their release only: held down, they do nothing. A letter
+// typed after the press shows that the press has been handled.
+TEST_F(LookupWindow, EscAndF1HeldDoNothingUntilReleased) {
+  struct TCase {
+    const char* Case;
+    TControl* Focus;
+    Qt::Key Key;
+    bool Closes;  // the release closes the window; else it shows the help
+  };
+  const TCase cases[] = {
+      {"esc_in_a_field", Window->Edit1, Qt::Key_Escape, true},
+      {"esc_on_a_button", Window->Button1, Qt::Key_Escape, true},
+      {"f1_in_a_field", Window->Edit1, Qt::Key_F1, false},
+      {"f1_on_a_button", Window->Button1, Qt::Key_F1, false},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    Window->Show();
+    Window->Edit1->SetText("");
+    row.Focus->SetFocus();
+    const TModalGuard guard;
+    const THelpWatch help;
+    QWidget* widget = Widget(row.Focus);
+    QTest::keyPress(widget, row.Key);
+    QTest::keyClick(Widget(Window->Edit1), Qt::Key_A);
+    ASSERT_EQ(Window->Edit1->Text(), "a") << "the letter after the press was not handled";
+    EXPECT_TRUE(Window->Visible()) << "the press closed the window";
+    EXPECT_EQ(help.Shown(), 0) << "the press showed the help";
+    // The key goes up where it went down.
+    row.Focus->SetFocus();
+    QTest::keyRelease(widget, row.Key);
+    EXPECT_EQ(Window->Visible(), !row.Closes);
+    EXPECT_EQ(help.Shown(), row.Closes ? 0 : 1);
+  }
+  EXPECT_TRUE(Observer.Calls.empty());
+}
+
 // What the help dialog showed, and how it was closed.
 struct THelpSeen {
   std::string Caption;
@@ -281,6 +345,15 @@ void ExpectHelpTextShape(const std::string& Text, char Separator) {
   for (const std::string& line : lines) EXPECT_FALSE(line.empty());
 }
 
+// The help as the dialog shows it: the module's five lines, each lone
+// carriage return a line break.
+const std::string HelpAsShown =
+    "Кнопка \"GetHostByName\" выдает IP-адрес машины по \n"
+    "символическому имени, указанному справа от нее.\n"
+    "Если имя не указано, имеется в виду локальная машина.\n"
+    "Кнопка \"GetHostByAddr\" - наоборот, выдает имя машины\n"
+    "по ее IP-адресу.  ESC закроет окно.";
+
 class HelpDialog : public LookupWindow, public testing::WithParamInterface<Qt::Key> {
 protected:
   // Releases F1 in Edit1; inside the dialog's loop, closes it with Key going down.
@@ -309,6 +382,7 @@ TEST_P(HelpDialog, F1ShowsTheHelpAndTheClosingKeysReleaseDoesNothingHere) {
   const THelpSeen seen = PressF1AndCloseWith(GetParam());
   EXPECT_EQ(seen.Caption, "К Вашему сведению :");
   ExpectHelpTextShape(seen.Text, '\n');
+  EXPECT_EQ(seen.Text, HelpAsShown);
   EXPECT_TRUE(seen.Aqua);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   // The key that closed the dialog comes up in the lookup window.
