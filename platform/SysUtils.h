@@ -1,9 +1,10 @@
-// The run-time library's system routines: the command line, upper-casing by the
-// user's locale, file names, the current directory and the directory search.
-// Text is 8-bit: on POSIX in the user's encoding, on Windows UTF-8, turned into
-// the system's wide characters only at the calls. Nothing here depends on a
-// toolkit. POSIX: platform/posix/SysUtils.cpp; Windows: platform/win32rt/SysUtils.cpp;
-// the file-name rules and the command line's words: platform/common/.
+// The run-time library's system routines: the command line, upper-casing,
+// file names, the current directory and the directory search. All text inside
+// the program is UTF-8, on both systems, whatever the user's locale; on
+// Windows it becomes the system's wide characters only at the calls. Nothing
+// here depends on a toolkit. POSIX: platform/posix/SysUtils.cpp; Windows:
+// platform/win32rt/SysUtils.cpp; the file-name rules and the command line's
+// words: platform/common/.
 #pragma once
 
 #include <functional>
@@ -25,16 +26,18 @@ int ParamCount();
 // Out of range gives "".
 std::string ParamStr(int Index);
 
-// Upper-cases character by character, so the number of characters is kept.
-// Follows the user's locale from the environment (LC_ALL, LC_CTYPE, LANG), as
-// the system's own upper-casing follows the user's settings, whatever the
-// process has passed to setlocale; on Windows the system upper-cases
-// (CharUpperBuffW). Bytes that are no character pass unchanged.
+// Upper-cases character by character, so the number of characters is kept,
+// by Unicode's simple case mapping whatever the user's locale, as Windows'
+// CharUpperBuffW, which upper-cases there, does not follow the user's settings
+// either. As there, the dotless i (U+0131) stays as it is; README lists what
+// else the two systems map otherwise. Bytes that are no UTF-8 character pass
+// unchanged.
 std::string AnsiUpperCase(const std::string& S);
-// The same for lower case.
+// The same for lower case (CharLowerBuffW); the dotted capital I (U+0130)
+// stays as it is.
 std::string AnsiLowerCase(const std::string& S);
-// The bytes of the character that starts at Index, by the same locale; 1 for a
-// byte that starts no character, 0 past the end.
+// The bytes of the UTF-8 character that starts at Index; 1 for a byte that
+// starts no well-formed character, 0 past the end.
 std::size_t CharLength(const std::string& S, std::size_t Index);
 
 #ifdef _WIN32
@@ -117,8 +120,8 @@ struct TSearchRec {
 };
 
 // Path is a directory followed by the delimiter and a mask ("*" any run, "?"
-// one character, "*.*" every name; case-sensitive on POSIX, the system's own
-// matching on Windows). An entry carrying hidden, system, volume or directory
+// one UTF-8 character, "*.*" every name; case-sensitive on POSIX, the system's
+// own matching on Windows). An entry carrying hidden, system, volume or directory
 // bits that Attr does not name is passed over; the others come with their full
 // attribute word, in the system's order.
 // 0 when an entry was found, else the system's error number (none left: ENOENT

@@ -35,5 +35,6 @@ private:
 
 extern THome* Home;
 
-// The running executable's directory; "/" for a program in the root.
+// The running executable's directory; for a program in the root, the root
+// with its delimiter: "/" on Linux, "C:\" (the drive's) on Windows.
 std::string ExeDirectory();

@@ -235,7 +235,7 @@ void TApplication::DestroyForms() {
 std::string ApplicationTitleOf(const std::string& Path) {
   std::string name = Path.substr(Path.find_last_of(PathDelimiters) + 1);
   name = name.substr(0, name.find('.'));
-  // Every letter after the first, by the user's locale, not only ASCII ones.
+  // Every letter after the first, by AnsiLowerCase's case mapping, not only ASCII ones.
   const std::size_t first = CharLength(name, 0);
   return name.substr(0, first) + AnsiLowerCase(name.substr(first));
 }

@@ -6,12 +6,10 @@
 #include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <wctype.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstring>
-#include <cwchar>
-#include <cwctype>
 #include <fstream>
 #include <optional>
 #include <string_view>
@@ -46,75 +44,77 @@ std::string ExecutablePath() {
 
 namespace {
 
-// The user's character classes from the environment, never failing: "C" when
-// the environment names a locale the system does not have.
-locale_t NewUserCType() {
-  locale_t ctype = newlocale(LC_CTYPE_MASK, "", locale_t{});
-  return ctype ? ctype : newlocale(LC_CTYPE_MASK, "C", locale_t{});
+// The program's text is UTF-8 whatever the user's locale says.
+struct TDecoded {
+  char32_t Character;
+  std::size_t Length;
+};
+
+// The character that starts S, if S starts with a well-formed UTF-8 one
+// (no overlong form, no surrogate, nothing past U+10FFFF), and its bytes.
+std::optional<TDecoded> DecodeUtf8(std::string_view S) {
+  if (S.empty()) return std::nullopt;
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(S[i]); };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) return TDecoded{lead, 1};
+  std::size_t length = 0;
+  char32_t character = 0, least = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) length = 2, character = lead & 0x1F, least = 0x80;
+  else if (lead >= 0xE0 && lead <= 0xEF) length = 3, character = lead & 0x0F, least = 0x800;
+  else if (lead >= 0xF0 && lead <= 0xF4) length = 4, character = lead & 0x07, least = 0x10000;
+  else return std::nullopt;
+  if (S.size() < length) return std::nullopt;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return std::nullopt;
+    character = character << 6 | (byte(i) & 0x3F);
+  }
+  if (character < least || character > 0x10FFFF || (character >= 0xD800 && character <= 0xDFFF)) return std::nullopt;
+  return TDecoded{character, length};
 }
 
-// Makes Locale this thread's for the multibyte and wide-character calls.
-class TLocaleScope {
-public:
-  explicit TLocaleScope(locale_t Locale) : FSaved(Locale ? uselocale(Locale) : locale_t{}) {}
-  ~TLocaleScope() {
-    if (FSaved) uselocale(FSaved);
+void AppendUtf8(std::string& Out, char32_t C) {
+  if (C < 0x80) {
+    Out += static_cast<char>(C);
+  } else if (C < 0x800) {
+    Out += static_cast<char>(0xC0 | C >> 6);
+    Out += static_cast<char>(0x80 | (C & 0x3F));
+  } else if (C < 0x10000) {
+    Out += static_cast<char>(0xE0 | C >> 12);
+    Out += static_cast<char>(0x80 | (C >> 6 & 0x3F));
+    Out += static_cast<char>(0x80 | (C & 0x3F));
+  } else {
+    Out += static_cast<char>(0xF0 | C >> 18);
+    Out += static_cast<char>(0x80 | (C >> 12 & 0x3F));
+    Out += static_cast<char>(0x80 | (C >> 6 & 0x3F));
+    Out += static_cast<char>(0x80 | (C & 0x3F));
   }
-  TLocaleScope(const TLocaleScope&) = delete;
-  TLocaleScope& operator=(const TLocaleScope&) = delete;
+}
 
-private:
-  locale_t FSaved;
-};
-
-class TUserCType {
-public:
-  TUserCType() : FLocale(NewUserCType()), FScope(FLocale) {}
-  ~TUserCType() {
-    FScope.reset();
-    if (FLocale) freelocale(FLocale);
-  }
-  TUserCType(const TUserCType&) = delete;
-  TUserCType& operator=(const TUserCType&) = delete;
-
-private:
-  locale_t FLocale;
-  std::optional<TLocaleScope> FScope;
-};
-
-constexpr std::size_t NoCharacter = static_cast<std::size_t>(-1);
-constexpr std::size_t CutCharacter = static_cast<std::size_t>(-2);
-
-// The characters of S under the thread's locale; a byte that starts no
-// character stands for itself, outside the range of real characters.
-std::wstring Characters(std::string_view S) {
-  std::wstring result;
+// The characters of S; a byte that starts no character stands for itself,
+// outside the range of real characters.
+std::u32string Characters(std::string_view S) {
+  std::u32string result;
   result.reserve(S.size());
-  std::mbstate_t state{};
   std::size_t pos = 0;
   while (pos < S.size()) {
-    wchar_t character = 0;
-    const std::size_t length = std::mbrtowc(&character, S.data() + pos, S.size() - pos, &state);
-    if (length == NoCharacter || length == CutCharacter) {
-      result.push_back(static_cast<wchar_t>(0x110000 + static_cast<unsigned char>(S[pos])));
-      state = std::mbstate_t{};
-      ++pos;
-      continue;
+    if (const std::optional<TDecoded> decoded = DecodeUtf8(S.substr(pos))) {
+      result.push_back(decoded->Character);
+      pos += decoded->Length;
+    } else {
+      result.push_back(0x110000 + static_cast<unsigned char>(S[pos++]));
     }
-    result.push_back(character);
-    pos += length == 0 ? 1 : length;
   }
   return result;
 }
 
-bool MatchesMask(std::wstring_view Name, std::wstring_view Mask) {
-  constexpr std::size_t none = std::wstring_view::npos;
+bool MatchesMask(std::u32string_view Name, std::u32string_view Mask) {
+  constexpr std::size_t none = std::u32string_view::npos;
   std::size_t n = 0, m = 0, starMask = none, starName = 0;
   while (n < Name.size()) {
-    if (m < Mask.size() && Mask[m] == L'*') {
+    if (m < Mask.size() && Mask[m] == U'*') {
       starMask = m++;
       starName = n;
-    } else if (m < Mask.size() && (Mask[m] == L'?' || Mask[m] == Name[n])) {
+    } else if (m < Mask.size() && (Mask[m] == U'?' || Mask[m] == Name[n])) {
       ++n;
       ++m;
     } else if (starMask != none) {
@@ -125,7 +125,7 @@ bool MatchesMask(std::wstring_view Name, std::wstring_view Mask) {
       return false;
     }
   }
-  while (m < Mask.size() && Mask[m] == L'*') ++m;
+  while (m < Mask.size() && Mask[m] == U'*') ++m;
   return m == Mask.size();
 }
 
@@ -177,15 +177,13 @@ std::optional<int> EntryAttr(int DirFd, const char* Name, unsigned char Type) {
 struct TFindState {
   DIR* Dir = nullptr;
   bool MatchAll = false;
-  std::wstring Mask;
-  locale_t CType = locale_t{};
+  std::u32string Mask;
   // The entry last found, while its attribute word waits to be read.
   const char* Name = nullptr;
   unsigned char Type = DT_UNKNOWN;
 
   ~TFindState() {
     if (Dir) closedir(Dir);
-    if (CType) freelocale(CType);
   }
 };
 
@@ -219,33 +217,38 @@ void InitCommandLine(int argc, char** argv) {
 
 namespace {
 
-// Maps S character by character under the user's locale, so the number of
-// characters is kept; bytes that are no character pass unchanged.
-std::string MapCharacters(const std::string& S, wint_t (*Map)(wint_t)) {
-  const TUserCType ctype;
+// Unicode's simple case mapping as the C library has it in its own C.UTF-8
+// locale, never the user's: Windows' upper-casing does not follow the user's
+// settings either. Without that locale only ASCII letters change.
+locale_t CaseLocale() {
+  static const locale_t locale = [] {
+    const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+    return utf8 ? utf8 : newlocale(LC_CTYPE_MASK, "C", locale_t{});
+  }();
+  return locale;
+}
+
+constexpr char32_t DotlessI = 0x0131;
+constexpr char32_t DottedCapitalI = 0x0130;
+
+// Maps S character by character, so the number of characters is kept; bytes
+// that are no character pass unchanged. Neither Turkish i becomes an ASCII
+// one, as on Windows.
+std::string MapCharacters(const std::string& S, wint_t (*Map)(wint_t, locale_t), char32_t Kept) {
+  const locale_t locale = CaseLocale();
   std::string result;
   result.reserve(S.size());
-  std::mbstate_t in{}, out{};
-  char mapped[MB_LEN_MAX];
   std::size_t pos = 0;
   while (pos < S.size()) {
-    wchar_t character = 0;
-    const std::size_t length = std::mbrtowc(&character, S.data() + pos, S.size() - pos, &in);
-    if (length == NoCharacter || length == CutCharacter) {
-      result += S[pos];
-      in = std::mbstate_t{};
-      ++pos;
+    const std::optional<TDecoded> decoded = DecodeUtf8(std::string_view(S).substr(pos));
+    if (!decoded) {
+      result += S[pos++];
       continue;
     }
-    const std::size_t read = length == 0 ? 1 : length;
-    const std::size_t written = std::wcrtomb(mapped, static_cast<wchar_t>(Map(static_cast<wint_t>(character))), &out);
-    if (written == NoCharacter) {
-      result.append(S, pos, read);
-      out = std::mbstate_t{};
-    } else {
-      result.append(mapped, written);
-    }
-    pos += read;
+    const char32_t character = decoded->Character;
+    const wint_t mapped = character == Kept ? character : Map(static_cast<wint_t>(character), locale);
+    AppendUtf8(result, static_cast<char32_t>(mapped));
+    pos += decoded->Length;
   }
   return result;
 }
@@ -253,19 +256,17 @@ std::string MapCharacters(const std::string& S, wint_t (*Map)(wint_t)) {
 }  // namespace
 
 std::string AnsiUpperCase(const std::string& S) {
-  return MapCharacters(S, [](wint_t c) { return std::towupper(c); });
+  return MapCharacters(S, towupper_l, DotlessI);
 }
 
 std::string AnsiLowerCase(const std::string& S) {
-  return MapCharacters(S, [](wint_t c) { return std::towlower(c); });
+  return MapCharacters(S, towlower_l, DottedCapitalI);
 }
 
 std::size_t CharLength(const std::string& S, std::size_t Index) {
   if (Index >= S.size()) return 0;
-  const TUserCType ctype;
-  std::mbstate_t state{};
-  const std::size_t length = std::mbrlen(S.data() + Index, S.size() - Index, &state);
-  return length == NoCharacter || length == CutCharacter || length == 0 ? 1 : length;
+  const std::optional<TDecoded> decoded = DecodeUtf8(std::string_view(S).substr(Index));
+  return decoded ? decoded->Length : 1;
 }
 
 std::string GetCurrentDir() {
@@ -292,11 +293,7 @@ int FindFirst(const std::string& Path, int Attr, TSearchRec& F) {
 
   std::unique_ptr<TFindState, TFindStateCloser> state(new TFindState);
   state->MatchAll = MatchesEveryName(mask);
-  if (!state->MatchAll) {
-    state->CType = NewUserCType();
-    const TLocaleScope scope(state->CType);
-    state->Mask = Characters(mask);
-  }
+  if (!state->MatchAll) state->Mask = Characters(mask);
   state->Dir = opendir(dir.c_str());
   if (!state->Dir) return errno;
   F.FindHandle = std::move(state);
@@ -308,9 +305,6 @@ int FindFirst(const std::string& Path, int Attr, TSearchRec& F) {
 int FindNext(TSearchRec& F) {
   TFindState* state = F.FindHandle.get();
   if (!state) return EBADF;
-  // Only a real mask needs the user's characters; "*.*" is the common case.
-  std::optional<TLocaleScope> scope;
-  if (!state->MatchAll) scope.emplace(state->CType);
   // The previous entry's word is not asked for once the search moves on.
   F.Attr.SetPending(0, nullptr, nullptr);
   const int dirFd = dirfd(state->Dir);

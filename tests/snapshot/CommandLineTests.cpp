@@ -1,6 +1,8 @@
 #include "tests/snapshot/SnapshotFixtures.h"
+#include "tests/support/CaseRows.h"
 #include "tests/support/HelperOutput.h"
 
+#include <locale.h>
 #include <sched.h>
 #include <spawn.h>
 #include <sys/mount.h>
@@ -48,15 +50,22 @@ std::string EnterPrivateRoot(const fs::path& Exe, const fs::path& NewRoot, const
   return "";
 }
 
+bool IsLocaleVariable(const char* Entry) {
+  return std::strncmp(Entry, "LC_", 3) == 0 || std::strncmp(Entry, "LANG=", 5) == 0 ||
+         std::strncmp(Entry, "LANGUAGE=", 9) == 0;
+}
+
 // Runs Exe in Cwd with Args after a program name unlike its path, so that a
 // path taken from argv[0] would show, and returns its lines by key. With a
 // RootName, Exe runs as a copy of that name at the top of a private root.
+// Locale holds the only locale variables Exe sees.
 TOutput RunHelper(const fs::path& Exe, const std::vector<std::string>& Args, const fs::path& Cwd,
-                  bool HandOver = true, const std::string& RootName = "") {
-  std::vector<std::string> env = {"LC_ALL=C.UTF-8"};
+                  bool HandOver = true, const std::string& RootName = "",
+                  const std::vector<std::string>& Locale = {"LC_ALL=C.UTF-8"}) {
+  std::vector<std::string> env = Locale;
   if (!HandOver) env.emplace_back("SNAPSHOT_HELPER_NO_INIT=1");
   for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "LC_ALL=", 7) != 0 && std::strncmp(*e, "SNAPSHOT_HELPER_", 16) != 0) env.emplace_back(*e);
+    if (!IsLocaleVariable(*e) && std::strncmp(*e, "SNAPSHOT_HELPER_", 16) != 0) env.emplace_back(*e);
   std::vector<char*> envp, argv;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -148,6 +157,43 @@ TEST(CommandLine, RecordsTheExecutableAndUpToNineWordsUpperCased) {
     EXPECT_EQ(All(output, "Dir"), std::vector<std::string>{"sub"});
     EXPECT_EQ(All(output, "File"), std::vector<std::string>{"file.txt"});
     EXPECT_EQ(One(output, "Home"), "freed");
+  }
+}
+
+// The words are UTF-8 and upper-cased by Unicode's case mapping in a process
+// started in any locale, the Turkish one and a KOI8-R one included.
+TEST(CommandLine, UpperCasesTheSameInEveryLocale) {
+  struct TLocale {
+    const char* Case;
+    std::vector<std::string> Variables;
+    const char* Name;  // the locale the variables name, which must be there
+  };
+  const TLocale locales[] = {
+      {"no_locale_variables", {}, nullptr},
+      {"lang_c", {"LANG=C"}, "C"},
+      {"lc_all_c_utf8", {"LC_ALL=C.UTF-8"}, "C.UTF-8"},
+      {"lang_ru_utf8", {"LANG=ru_RU.UTF-8"}, "ru_RU.UTF-8"},
+      {"lang_ru_koi8r", {"LANG=ru_RU.KOI8-R"}, "ru_RU.KOI8-R"},
+      {"lang_and_lc_ctype_tr_utf8", {"LANG=tr_TR.UTF-8", "LC_CTYPE=tr_TR.UTF-8"}, "tr_TR.UTF-8"},
+  };
+  for (const TLocale& locale : locales) {
+    if (!locale.Name) continue;
+    const locale_t there = newlocale(LC_ALL_MASK, locale.Name, locale_t{});
+    ASSERT_NE(there, locale_t{}) << locale.Name << " is missing: scripts/packages.txt installs locales-all";
+    freelocale(there);
+  }
+  const fs::path helper = fs::canonical(SNAPSHOT_HELPER);
+  const TTempDir cwd;
+  for (const TLocale& locale : locales) {
+    SCOPED_TRACE(locale.Case);
+    for (const TCaseRow& row : CaseRows()) {
+      // An empty word is no word.
+      if (row.Text.empty()) continue;
+      SCOPED_TRACE(row.Case);
+      const TOutput output = RunHelper(helper, {row.Text}, cwd.Path(), true, "", locale.Variables);
+      EXPECT_EQ(All(output, "Param"), (std::vector<std::string>{AsciiUpper(helper.string()), row.Upper.Linux}));
+      EXPECT_EQ(All(output, "Lower"), std::vector<std::string>{row.Lower.Linux});
+    }
   }
 }
 

@@ -313,8 +313,6 @@ TEST(DirectorySearch, PassesOverKindsTheFilterDoesNotName) {
 }
 
 TEST(DirectorySearch, MasksMatchByCharacterAndCase) {
-  const TEnvGuard lcAll("LC_ALL");
-  setenv("LC_ALL", "C.UTF-8", 1);
   const TTempDir temp;
   for (const char* name : {"a.txt", "ab.txt", "noext", "D.TXT", "\u044F.txt", "archive.tar.gz", ".hidden"})
     MakeFile(temp.Path() / name);
@@ -336,9 +334,14 @@ TEST(DirectorySearch, MasksMatchByCharacterAndCase) {
       {"literal_name", "noext", {"noext"}},
       {"nothing_matches", "*.doc", {}},
   };
-  for (const TCase& row : cases) {
-    SCOPED_TRACE(row.Case);
-    EXPECT_EQ(NamesOf(Search(temp.Path().string() + "/" + row.Mask, faAnyFile)), Sorted(row.Names));
+  // Names and masks are UTF-8 whatever the locale: "?" is one character in each.
+  for (const char* locale : {"C", "C.UTF-8", "ru_RU.KOI8-R"}) {
+    SCOPED_TRACE(locale);
+    const TProcessLocale inLocale(locale);
+    for (const TCase& row : cases) {
+      SCOPED_TRACE(row.Case);
+      EXPECT_EQ(NamesOf(Search(temp.Path().string() + "/" + row.Mask, faAnyFile)), Sorted(row.Names));
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <locale.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -73,6 +74,23 @@ public:
 private:
   const char* FName;
   std::optional<std::string> FSaved;
+};
+
+// Names Locale in LC_ALL and makes it the process's own too (setlocale), as a
+// toolkit that takes the user's locale would; both are put back afterwards.
+class TProcessLocale {
+public:
+  explicit TProcessLocale(const char* Locale) : FSaved(setlocale(LC_ALL, nullptr)), FLcAll("LC_ALL") {
+    setenv("LC_ALL", Locale, 1);
+    setlocale(LC_ALL, "");
+  }
+  ~TProcessLocale() { setlocale(LC_ALL, FSaved.c_str()); }
+  TProcessLocale(const TProcessLocale&) = delete;
+  TProcessLocale& operator=(const TProcessLocale&) = delete;
+
+private:
+  std::string FSaved;
+  TEnvGuard FLcAll;
 };
 
 inline void MakeFile(const fs::path& Path, fs::perms Mode = fs::perms::owner_read | fs::perms::owner_write) {

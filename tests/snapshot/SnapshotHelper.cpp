@@ -23,6 +23,8 @@ int main(int argc, char** argv) {
   std::printf("CurDir=%s\n", Home->CurDir.c_str());
   std::printf("IniName=%s\n", Home->IniName.c_str());
   PrintList("Param", *Home->Params);
+  // Lower-casing in the same process, for the rows that check both ways.
+  for (int i = 1; i <= ParamCount(); ++i) std::printf("Lower=%s\n", AnsiLowerCase(ParamStr(i)).c_str());
   PrintList("Dir", *Home->Dirs);
   PrintList("File", *Home->Files);
   TEVToolsShutdown();

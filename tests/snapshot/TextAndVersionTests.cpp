@@ -1,4 +1,5 @@
 #include "tests/snapshot/SnapshotFixtures.h"
+#include "tests/support/CaseRows.h"
 #include "platform/Forms.h"
 #include "platform/SysUtils.h"
 #include "platform/WinApi.h"
@@ -10,28 +11,31 @@
 
 namespace {
 
-TEST(AnsiUpperCase, MapsEachCharacterByTheEnvironmentsLocale) {
-  const TEnvGuard lcAll("LC_ALL");
-  struct TCase {
-    const char* Case;
-    const char* Locale;
-    std::string Text;
-    std::string Upper;
-  };
-  // The process itself never calls setlocale here: the environment alone decides.
-  const TCase cases[] = {
-      {"ascii", "C.UTF-8", "Hello, World 42!", "HELLO, WORLD 42!"},
-      {"cyrillic_utf8", "C.UTF-8", "привет, ёжик Щ", "ПРИВЕТ, ЁЖИК Щ"},
-      {"sharp_s_stays_one_character", "C.UTF-8", "straße", "STRAßE"},
-      {"dotless_i_one_character", "C.UTF-8", "\u0131x", "IX"},
-      {"bytes_that_are_no_character_pass", "C.UTF-8", "a\xFF" "b\xD0", "A\xFF" "B\xD0"},
-      {"c_locale_upper_cases_ascii_only", "C", "abc привет", "ABC привет"},
-      {"unknown_locale_acts_as_c", "xx_XX.UTF-8", "abc привет", "ABC привет"},
-  };
-  for (const TCase& row : cases) {
-    SCOPED_TRACE(row.Case);
-    setenv("LC_ALL", row.Locale, 1);
-    EXPECT_EQ(AnsiUpperCase(row.Text), row.Upper);
+// Neither the environment's locale nor the process's changes the mapping:
+// Unicode's, on UTF-8 text, as Windows upper-cases in every locale. An unknown
+// locale leaves the process in "C".
+const char* const Locales[] = {"C", "C.UTF-8", "ru_RU.UTF-8", "ru_RU.KOI8-R", "tr_TR.UTF-8", "xx_XX.UTF-8"};
+
+TEST(AnsiUpperCase, MapsByUnicodeWhateverTheLocale) {
+  for (const char* locale : Locales) {
+    SCOPED_TRACE(locale);
+    const TProcessLocale inLocale(locale);
+    for (const TCaseRow& row : CaseRows()) {
+      SCOPED_TRACE(row.Case);
+      EXPECT_EQ(AnsiUpperCase(row.Text), row.Upper.Linux);
+      EXPECT_EQ(AnsiLowerCase(row.Text), row.Lower.Linux);
+    }
+  }
+}
+
+TEST(CharLength, BytesOfTheUtf8CharacterWhateverTheLocale) {
+  for (const char* locale : Locales) {
+    SCOPED_TRACE(locale);
+    const TProcessLocale inLocale(locale);
+    for (const TCharLengthRow& row : CharLengthRows()) {
+      SCOPED_TRACE(row.Case);
+      EXPECT_EQ(CharLength(row.Text, row.Index), row.Length);
+    }
   }
 }
 

@@ -21,6 +21,8 @@ int main(int argc, char** argv) {
   std::printf("ExeDir=%s\n", Home->ExeDir.c_str());
   std::printf("IniName=%s\n", Home->IniName.c_str());
   PrintList("Param", *Home->Params);
+  // Lower-casing in the same process, for the rows that check both ways.
+  for (int i = 1; i <= ParamCount(); ++i) std::printf("Lower=%s\n", AnsiLowerCase(ParamStr(i)).c_str());
   TEVToolsShutdown();
   return 0;
 }

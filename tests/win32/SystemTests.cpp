@@ -1,6 +1,6 @@
-// File names with drive letters, the system's normaliz.dll, upper-casing by
-// the system, the version record and the socket start-up, as the Windows
-// program meets them.
+// File names with drive letters, the system's normaliz.dll, the version
+// record and the socket start-up, as the Windows program meets them
+// (upper-casing: CaseTests.cpp).
 #include "tests/support/HelperOutput.h"
 #include "tests/win32/Win32Fixtures.h"
 
@@ -114,71 +114,6 @@ TEST(HostNameToAscii, TakesTheSystemsNormalizNotOneBesideTheProgram) {
   for (const TCase& row : cases) {
     SCOPED_TRACE(row.Case);
     EXPECT_EQ(One(ParseHelperOutput(RunProcess(helper, row.Line, dir.Path())), "Ascii"), row.Ascii);
-  }
-}
-
-TEST(AnsiUpperCase, MapsEachCharacterAsTheSystemDoes) {
-  struct TCase {
-    const char* Case;
-    std::string Text;
-    std::string Upper;
-  };
-  const TCase cases[] = {
-      {"ascii", "Hello, World 42!", "HELLO, WORLD 42!"},
-      {"cyrillic", "привет, ёжик Щ", "ПРИВЕТ, ЁЖИК Щ"},
-      {"latin_accents", "\u00e9t\u00e9", "\u00c9T\u00c9"},
-      {"sharp_s_stays_one_character", "straße", "STRAßE"},
-      // The system keeps the dotless i as it is, where C libraries give "I".
-      {"dotless_i_kept", "\u0131x", "\u0131X"},
-      {"outside_the_basic_plane_passes", "a\U0001F600b", "A\U0001F600B"},
-      {"bytes_that_are_no_character_pass", "a\xFF" "b\xD0", "A\xFF" "B\xD0"},
-      {"overlong_and_surrogate_forms_pass", "a\xC0\xAF" "b\xED\xA0\x80", "A\xC0\xAF" "B\xED\xA0\x80"},
-      {"empty", "", ""},
-  };
-  for (const TCase& row : cases) {
-    SCOPED_TRACE(row.Case);
-    EXPECT_EQ(AnsiUpperCase(row.Text), row.Upper);
-  }
-}
-
-TEST(AnsiLowerCase, MapsEachCharacterAsTheSystemDoes) {
-  struct TCase {
-    const char* Case;
-    std::string Text;
-    std::string Lower;
-  };
-  const TCase cases[] = {
-      {"ascii", "Hello, World 42!", "hello, world 42!"},
-      {"cyrillic", "ПРИВЕТ, ЁЖИК щ", "привет, ёжик щ"},
-      {"latin_accents", "\u00c9T\u00c9", "\u00e9t\u00e9"},
-      {"bytes_that_are_no_character_pass", "A\xFF" "B\xD0", "a\xFF" "b\xD0"},
-  };
-  for (const TCase& row : cases) {
-    SCOPED_TRACE(row.Case);
-    EXPECT_EQ(AnsiLowerCase(row.Text), row.Lower);
-  }
-}
-
-TEST(CharLength, BytesOfTheCharacterAtAnIndex) {
-  struct TCase {
-    const char* Case;
-    std::string Text;
-    std::size_t Index;
-    std::size_t Length;
-  };
-  const TCase cases[] = {
-      {"ascii", "ab", 1, 1},
-      {"cyrillic_two_bytes", "\u0416x", 0, 2},
-      {"three_bytes", "\u20AC", 0, 3},
-      {"outside_the_basic_plane", "\U0001F600", 0, 4},
-      {"byte_that_starts_none", "\xFF" "a", 0, 1},
-      {"inside_a_character", "\u0416", 1, 1},
-      {"cut_short", "\xD0", 0, 1},
-      {"past_the_end", "a", 1, 0},
-  };
-  for (const TCase& row : cases) {
-    SCOPED_TRACE(row.Case);
-    EXPECT_EQ(CharLength(row.Text, row.Index), row.Length);
   }
 }
 
