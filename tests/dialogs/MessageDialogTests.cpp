@@ -414,7 +414,7 @@ TEST_F(MessageDialog, LoneCarriageReturnBreaksTheLine) {
 }
 
 TEST(ApplicationTitle, IsTheFileNameUpToItsFirstDotLowerCasedAfterTheFirstLetter) {
-  // Letters are lower-cased by the user's locale: a UTF-8 one here.
+  // Letters are lower-cased by Unicode's case mapping, whatever the locale.
   const char* saved = std::getenv("LC_ALL");
   const std::string savedValue = saved ? saved : "";
   setenv("LC_ALL", "C.UTF-8", 1);
