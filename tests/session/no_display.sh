@@ -12,9 +12,7 @@
 set -euo pipefail
 exe=$(readlink -f -- "$1")
 workdir=$(mktemp -d)
-plugins=
-# The mounts go with the sandbox's namespace, but must be out of the way for the directory to go now.
-trap '[ -z "$plugins" ] || umount "$plugins" "$workdir/installed" 2>/dev/null; rm -rf "$workdir"' EXIT
+trap 'rm -rf "$workdir"' EXIT
 failures=0
 
 # Runs the program with env's arguments $2 and checks the line holds $3.
@@ -78,16 +76,11 @@ expect_no_display unknown_plugin "QT_QPA_PLATFORM=nosuch DISPLAY=:9" '"nosuch": 
 expect_no_display unknown_plugin_then_x "QT_QPA_PLATFORM=nosuch;xcb DISPLAY=:9" \
   '"nosuch": no Qt platform plugin of that name is installed; cannot open display ":9"'
 
-# Without Qt's Wayland plugin: the Wayland session is not Qt's to open.
+# Without Qt's platform plugins: an empty, read-only directory of the
+# sandbox's own mount namespace lies over theirs, which stays as it is.
 plugins=$(find /usr/lib -path '*/qt6/plugins/platforms' -type d -print -quit)
-if [ -n "$plugins" ]; then
-  mkdir "$workdir/installed"
-  mount --bind "$plugins" "$workdir/installed"
-  mount -t tmpfs tmpfs "$plugins"
-  for plugin in "$workdir/installed"/*; do
-    case ${plugin##*/} in libqwayland*) ;; *) ln -s "$plugin" "$plugins/" ;; esac
-  done
-fi
+[ -n "$plugins" ] || { echo "no display: no directory of Qt's platform plugins found" >&2; exit 1; }
+mount -t tmpfs -o ro,mode=0755 tmpfs "$plugins"
 expect_no_display wayland_plugin_missing "-u QT_QPA_PLATFORM -u DISPLAY $in_runtime WAYLAND_DISPLAY=wayland-9" \
   '"wayland-9": Qt'"'"'s Wayland platform plugin is not installed'
 expect_no_display wayland_plugin_missing_x_unreachable "-u QT_QPA_PLATFORM $in_runtime DISPLAY=:9 WAYLAND_DISPLAY=wayland-9" \
