@@ -26,7 +26,9 @@ void Native::RunLoop() {
 }
 
 void Native::QuitLoop() {
-  QCoreApplication::quit();
+  // The core has decided: quit() would first ask every shown window to close,
+  // and one that refuses would keep the program running with its main window gone.
+  QCoreApplication::exit(0);
 }
 
 bool Native::HandleMessage() {

@@ -23,6 +23,12 @@ bool IsMouseButton(Qt::MouseButton Button) {
   return Button == Qt::LeftButton || Button == Qt::RightButton || Button == Qt::MiddleButton;
 }
 
+// Forms are shown modally to the whole application (Native::BeginModal).
+bool BlockedByModal(const QWidget* Window) {
+  const QWidget* modal = QApplication::activeModalWidget();
+  return modal && modal != Window;
+}
+
 }  // namespace
 
 TQtEventBridge& TQtEventBridge::Instance() {
@@ -74,8 +80,12 @@ bool TQtEventBridge::eventFilter(QObject* Watched, QEvent* Event) {
       return false;
     case QEvent::Close:
       if (control != form) return false;
-      // Whoever asks, the form decides whether and how it closes.
       Event->ignore();
+      // A window that a modal one keeps from input takes no close request
+      // either: Qt's X11 platform drops it, its Wayland one (xdg_toplevel
+      // close) passes it on.
+      if (BlockedByModal(static_cast<QWidget*>(Watched))) return true;
+      // Whoever asks, the form decides whether and how it closes.
       RawCloseRequest(form);
       return true;
     default: return false;

@@ -1,20 +1,34 @@
-// Start-up of the toolkit: checks the display, gives Qt a command line of its
-// own (the real words stay with the snapshot), keeps the session manager out
-// and never lets the desktop bus be started on the program's behalf.
+// Start-up of the toolkit: picks the window system Qt is to use and checks
+// that it answers, gives Qt a command line of its own (the real words stay
+// with the snapshot), keeps the session manager out and never lets the
+// desktop bus be started on the program's behalf.
 #include "platform/qt/Startup.h"
 
 #include "platform/common/Native.h"
 
 #include <QApplication>
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLibraryInfo>
+#include <QPluginLoader>
 #include <QtGlobal>
 
 #include <xcb/xcb.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -26,39 +40,168 @@ namespace {
   PlatformFailure(Why);
 }
 
-// The platform Qt will load: the first of QT_QPA_PLATFORM's choices, else X11.
-std::string PlatformName() {
-  std::string choice = qEnvironmentVariable("QT_QPA_PLATFORM").toStdString();
-  choice = choice.substr(0, choice.find(';'));
-  choice = choice.substr(0, choice.find(':'));
-  return choice.empty() ? "xcb" : choice;
+std::string Quoted(const QByteArray& Text) {
+  return "\"" + Text.toStdString() + "\"";
 }
 
-std::string DisplayNames() {
-  const QByteArray display = qgetenv("DISPLAY"), wayland = qgetenv("WAYLAND_DISPLAY");
-  if (display.isEmpty() && wayland.isEmpty()) return "neither DISPLAY nor WAYLAND_DISPLAY is set";
-  std::string names;
-  if (!display.isEmpty()) names = "display \"" + display.toStdString() + "\"";
-  if (!wayland.isEmpty()) names += (names.empty() ? "" : ", ") + ("Wayland display \"" + wayland.toStdString() + "\"");
-  return names;
+// The line a start that Qt itself fails ends with, once the platform is picked.
+std::string FailureOnceStarted = "cannot open a display";
+
+// The directories Qt loads platform plugins from.
+std::vector<QString> PluginDirectories() {
+  std::vector<QString> directories;
+  const QString own = qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH");
+  if (!own.isEmpty()) directories.push_back(own);
+  for (const QString& path : qEnvironmentVariable("QT_PLUGIN_PATH").split(QDir::listSeparator(), Qt::SkipEmptyParts))
+    directories.push_back(path + "/platforms");
+  directories.push_back(QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/platforms");
+  char program[4096];
+  const ssize_t length = readlink("/proc/self/exe", program, sizeof program - 1);
+  if (length > 0) directories.push_back(QFileInfo(QString::fromLocal8Bit(program, length)).path() + "/platforms");
+  return directories;
 }
 
-// Qt aborts, and leaves a core, when it cannot open the display. For X11,
-// the usual case, the display is tried first; a Wayland session with no X
-// display is left to Qt, whose failure ends the same way (below).
-void CheckDisplay() {
-  if (PlatformName() != "xcb") return;
-  const QByteArray display = qgetenv("DISPLAY");
-  if (display.isEmpty()) {
-    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-      NoDisplay("cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set");
-    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) NoDisplay("cannot open an X display: DISPLAY is not set");
-    return;
+// Whether a platform plugin answers to Key. Qt's own plugins are named after
+// their keys, so one look per directory finds them; any other is found by the
+// keys in its metadata, which Qt reads the same way, without loading it.
+bool PluginInstalled(const QString& Key) {
+  const std::vector<QString> directories = PluginDirectories();
+  const QString file =
+      Key.compare(QLatin1String("wayland"), Qt::CaseInsensitive) == 0 ? "libqwayland-generic.so" : "libq" + Key.toLower() + ".so";
+  struct stat info {};
+  for (const QString& directory : directories)
+    if (stat(QFile::encodeName(directory + "/" + file).constData(), &info) == 0 && S_ISREG(info.st_mode)) return true;
+  for (const QString& directory : directories) {
+    const QDir plugins(directory);
+    for (const QString& name : plugins.entryList(QDir::Files)) {
+      const QJsonObject meta = QPluginLoader(plugins.filePath(name)).metaData();
+      for (const QJsonValue key : meta.value(QLatin1String("MetaData")).toObject().value(QLatin1String("Keys")).toArray())
+        if (key.toString().compare(Key, Qt::CaseInsensitive) == 0) return true;
+    }
   }
+  return false;
+}
+
+std::string NotInstalled(const QByteArray& Name) {
+  return "cannot start the window system " + Quoted(Name) + ": no Qt platform plugin of that name is installed";
+}
+
+// As libwayland finds the compositor: WAYLAND_SOCKET is a connection made
+// already; else WAYLAND_DISPLAY (wayland-0 when unset) names a socket in
+// XDG_RUNTIME_DIR, or is the socket's path. Empty when one answers there.
+QByteArray WaylandDisplayName() {
+  const QByteArray name = qgetenv("WAYLAND_DISPLAY");
+  return name.isEmpty() ? QByteArray("wayland-0") : name;
+}
+
+std::string WaylandUnreachable() {
+  if (!qEnvironmentVariableIsEmpty("WAYLAND_SOCKET")) return "";
+  const QByteArray name = WaylandDisplayName();
+  const std::string failure = "cannot open Wayland display " + Quoted(name);
+  QByteArray path = name;
+  if (!name.startsWith('/')) {
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty()) return failure + ": XDG_RUNTIME_DIR is not set";
+    path = runtime + "/" + name;
+  }
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (static_cast<std::size_t>(path.size()) >= sizeof address.sun_path) return failure + ": the socket's path is too long";
+  std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+  const int socketFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const bool reached =
+      socketFd >= 0 && connect(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  const int error = errno;
+  if (socketFd >= 0) close(socketFd);
+  return reached ? "" : failure + ": " + path.toStdString() + ": " + std::strerror(error);
+}
+
+std::string XDisplayUnreachable() {
+  const QByteArray display = qgetenv("DISPLAY");
+  if (display.isEmpty()) return "cannot open an X display: DISPLAY is not set";
   xcb_connection_t* connection = xcb_connect(display.constData(), nullptr);
   const bool reached = xcb_connection_has_error(connection) == 0;
   xcb_disconnect(connection);
-  if (!reached) NoDisplay("cannot open display \"" + display.toStdString() + "\"");
+  return reached ? "" : "cannot open display " + Quoted(display);
+}
+
+// The plugin's name in one of QT_QPA_PLATFORM's choices (name[:options]).
+QByteArray PluginName(const QByteArray& Choice) {
+  const qsizetype colon = Choice.indexOf(':');
+  return colon < 0 ? Choice : Choice.left(colon);
+}
+
+bool IsXcb(const QByteArray& Name) {
+  return Name.compare("xcb", Qt::CaseInsensitive) == 0;
+}
+
+bool IsWayland(const QByteArray& Name) {
+  return Name.toLower().startsWith("wayland");
+}
+
+// Why the platform Choice (as QT_QPA_PLATFORM gives one: name[:options]) cannot
+// start; empty when it can. The X11 plugin comes with Qt's own GUI library.
+std::string Unusable(const QByteArray& Choice) {
+  const QByteArray name = PluginName(Choice);
+  if (IsXcb(name)) return XDisplayUnreachable();
+  if (!PluginInstalled(QString::fromLatin1(name))) return NotInstalled(name);
+  if (IsWayland(name)) return WaylandUnreachable();
+  return "";
+}
+
+// Qt's own order, with its start-up failing nowhere: QT_QPA_PLATFORM's list
+// as given; else Wayland in a Wayland session where Qt's Wayland plugin is
+// installed, then X11. The first that answers is the one Qt is told to use,
+// so that it tries no other on the way and has nothing to complain of; with
+// none, one line names why each could not start.
+void PickPlatform() {
+  const QByteArray asked = qgetenv("QT_QPA_PLATFORM");
+  QList<QByteArray> choices;
+  std::vector<std::string> failures;
+  if (!asked.isEmpty()) {
+    for (const QByteArray& choice : asked.split(';'))
+      if (!choice.isEmpty()) choices.push_back(choice);
+  } else {
+    const bool waylandNamed = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    const bool xNamed = !qEnvironmentVariableIsEmpty("DISPLAY");
+    if (!waylandNamed && !xNamed && qgetenv("XDG_SESSION_TYPE") != "wayland")
+      NoDisplay("cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set");
+    if (waylandNamed || qgetenv("XDG_SESSION_TYPE") == "wayland") {
+      if (PluginInstalled(QLatin1String("wayland")))
+        choices.push_back("wayland");
+      else
+        failures.push_back("cannot open Wayland display " + Quoted(WaylandDisplayName()) +
+                           ": Qt's Wayland platform plugin is not installed");
+    }
+    if (xNamed || choices.empty()) choices.push_back("xcb");
+  }
+  for (const QByteArray& choice : choices) {
+    const std::string why = Unusable(choice);
+    if (!why.empty()) {
+      failures.push_back(why);
+      continue;
+    }
+    if (choice != asked) qputenv("QT_QPA_PLATFORM", choice);
+    const QByteArray name = PluginName(choice);
+    if (IsXcb(name))
+      FailureOnceStarted = "cannot open display " + Quoted(qgetenv("DISPLAY"));
+    else if (IsWayland(name))
+      FailureOnceStarted = "cannot open Wayland display " + Quoted(WaylandDisplayName());
+    else
+      FailureOnceStarted = "cannot start the window system " + Quoted(name);
+    return;
+  }
+  std::string line = failures.empty() ? "cannot open a display: QT_QPA_PLATFORM names no window system" : failures[0];
+  for (std::size_t i = 1; i < failures.size(); ++i) line += "; " + failures[i];
+  NoDisplay(line);
+}
+
+// Qt failed after all: the platform's plugin may be missing.
+std::string FailureOfQt() {
+  const QByteArray choice = qgetenv("QT_QPA_PLATFORM");
+  const QByteArray name = PluginName(choice);
+  if (!name.isEmpty() && !PluginInstalled(QString::fromLatin1(name))) return NotInstalled(name);
+  return FailureOnceStarted;
 }
 
 // While Qt starts, its messages wait: a failed start shows only the one line,
@@ -75,7 +218,7 @@ std::mutex HeldMessagesLock;  // Qt may log from its own threads
 bool QuietRuntimeDirectory = false;
 
 void StartupMessages(QtMsgType Type, const QMessageLogContext& Context, const QString& Message) {
-  if (Type == QtFatalMsg) NoDisplay("cannot open " + DisplayNames());
+  if (Type == QtFatalMsg) NoDisplay(FailureOfQt());
   // The runtime directory that is deliberately not made (below).
   if (QuietRuntimeDirectory && Message.startsWith(QLatin1String("QStandardPaths:"))) return;
   const std::lock_guard<std::mutex> lock(HeldMessagesLock);
@@ -102,7 +245,7 @@ bool IsSocket(const QByteArray& Path) {
 }  // namespace
 
 QApplication* CreateToolkitApplication(const char* ProgramPath) {
-  CheckDisplay();
+  PickPlatform();
 
   // The environment is settled here, for good, while this is the only thread:
   // the toolkit's threads, which start with it, read the environment, and a

@@ -10,6 +10,7 @@
 #include <QMoveEvent>
 #include <QResizeEvent>
 #include <QStyle>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -26,8 +27,10 @@ protected:
   void resizeEvent(QResizeEvent* Event) override;
 
 private:
+  bool KeepClientUnderNewFrame(const QResizeEvent* Event);
   void ReportBounds();
   TNativeControl* FNative;
+  bool FFrameSeen = false;
 };
 
 void TFormWidget::moveEvent(QMoveEvent* Event) {
@@ -37,7 +40,23 @@ void TFormWidget::moveEvent(QMoveEvent* Event) {
 
 void TFormWidget::resizeEvent(QResizeEvent* Event) {
   QWidget::resizeEvent(Event);
+  if (KeepClientUnderNewFrame(Event)) return;
   ReportBounds();
+}
+
+// Qt's Wayland platform learns only after the first show whether it draws the
+// frame itself, and then fits the new frame into the size the window had: the
+// client area would lose the frame's size. It keeps its own.
+bool TFormWidget::KeepClientUnderNewFrame(const QResizeEvent* Event) {
+  if (FFrameSeen || !windowHandle() || !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    return false;
+  const QMargins frame = windowHandle()->frameMargins();
+  if (frame.isNull()) return false;
+  FFrameSeen = true;
+  if (Event->oldSize() != Event->size().grownBy(frame)) return false;
+  const QSize client = Event->oldSize();
+  QMetaObject::invokeMethod(this, [this, client] { resize(client); }, Qt::QueuedConnection);
+  return true;
 }
 
 void TFormWidget::ReportBounds() {

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # The real program started where no display can be opened: it must print one
-# line on stderr naming the display, nothing on stdout, and end with status 1
-# at once: no abort, no core file. Run inside scripts/sandbox, whose private
-# X socket directory makes sure no display answers.
+# line on stderr naming the display and why (nothing named, an X display or a
+# Wayland compositor that does not answer, a platform plugin that is not
+# there), nothing on stdout, and end with status 1 within seconds: no abort,
+# no core file, nothing from the toolkit or libwayland. Run inside
+# scripts/sandbox, whose private X socket directory makes sure no display
+# answers; the rows with the Wayland plugin taken away hide it in the
+# sandbox's own mount namespace.
 #
 # usage: no_display.sh EXE
 set -euo pipefail
@@ -13,16 +17,17 @@ failures=0
 
 # Runs the program with env's arguments $2 and checks the line holds $3.
 expect_no_display() {
-  local case=$1 settings=$2 named=$3 status=0
+  local case=$1 settings=$2 named=$3 status=0 started
   mkdir "$workdir/$case"
+  started=${EPOCHREALTIME/./}
   # shellcheck disable=SC2086  # the settings are words for env
   (cd "$workdir/$case" && ulimit -c unlimited &&
     timeout 20 env $settings "$exe" >"$workdir/$case.out" 2>"$workdir/$case.err") || status=$?
-  local lines
+  local lines took=$(((${EPOCHREALTIME/./} - started) / 1000))
   lines=$(wc -l <"$workdir/$case.err")
-  if [ "$status" -ne 1 ] || [ "$lines" -ne 1 ] || [ -s "$workdir/$case.out" ] ||
+  if [ "$status" -ne 1 ] || [ "$lines" -ne 1 ] || [ -s "$workdir/$case.out" ] || [ "$took" -gt 5000 ] ||
     ! grep -qF -- "$named" "$workdir/$case.err" || [ -n "$(ls -A "$workdir/$case")" ]; then
-    echo "no display: $case: status $status, $lines lines on stderr, expected 1 line naming $named:" >&2
+    echo "no display: $case: status $status, $lines lines on stderr after $took ms, expected 1 line naming $named:" >&2
     cat "$workdir/$case.out" "$workdir/$case.err" >&2
     ls -A "$workdir/$case" >&2
     failures=$((failures + 1))
@@ -40,4 +45,46 @@ expect_no_display wayland_only_without_x "-u DISPLAY -u QT_QPA_PLATFORM WAYLAND_
   "wayland-veskari-test"
 expect_no_display x11_asked_for_without_x "-u DISPLAY QT_QPA_PLATFORM=xcb WAYLAND_DISPLAY=wayland-veskari-test" \
   "DISPLAY is not set"
+
+# A runtime directory with no compositor in it, and one whose compositor died
+# and left its socket behind.
+runtime=$workdir/runtime
+mkdir -m 700 "$runtime"
+socat UNIX-LISTEN:"$runtime/wayland-stale",unlink-close=0 /dev/null &
+socat_pid=$!
+for _ in $(seq 100); do [ -S "$runtime/wayland-stale" ] && break; sleep 0.02; done
+kill "$socat_pid"
+wait "$socat_pid" 2>/dev/null || true
+[ -S "$runtime/wayland-stale" ] || { echo "no display: no stale socket made" >&2; exit 1; }
+in_runtime="XDG_RUNTIME_DIR=$runtime"
+expect_no_display wayland_unreachable "-u QT_QPA_PLATFORM -u DISPLAY $in_runtime WAYLAND_DISPLAY=wayland-9" \
+  '"wayland-9": '"$runtime/wayland-9: No such file"
+expect_no_display wayland_stale_socket "-u QT_QPA_PLATFORM -u DISPLAY $in_runtime WAYLAND_DISPLAY=wayland-stale" \
+  '"wayland-stale": '"$runtime/wayland-stale: Connection refused"
+expect_no_display wayland_by_path_unreachable "-u QT_QPA_PLATFORM -u DISPLAY $in_runtime WAYLAND_DISPLAY=$runtime/wayland-9" \
+  "\"$runtime/wayland-9\""
+# libwayland would say on a line of its own that the runtime directory is missing.
+expect_no_display wayland_without_runtime_dir "-u QT_QPA_PLATFORM -u DISPLAY -u XDG_RUNTIME_DIR WAYLAND_DISPLAY=wayland-0" \
+  '"wayland-0": XDG_RUNTIME_DIR is not set'
+expect_no_display wayland_session_type_only "-u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY $in_runtime XDG_SESSION_TYPE=wayland" \
+  '"wayland-0"'
+expect_no_display wayland_asked_for_unreachable "$in_runtime QT_QPA_PLATFORM=wayland DISPLAY=:9 WAYLAND_DISPLAY=wayland-9" \
+  '"wayland-9"'
+expect_no_display neither_reachable "-u QT_QPA_PLATFORM $in_runtime DISPLAY=:9 WAYLAND_DISPLAY=wayland-9" \
+  '"wayland-9": '"$runtime/wayland-9: No such file or directory; cannot open display \":9\""
+expect_no_display unknown_plugin "QT_QPA_PLATFORM=nosuch DISPLAY=:9" '"nosuch": no Qt platform plugin'
+expect_no_display unknown_plugin_then_x "QT_QPA_PLATFORM=nosuch;xcb DISPLAY=:9" \
+  '"nosuch": no Qt platform plugin of that name is installed; cannot open display ":9"'
+
+# Without Qt's platform plugins: an empty, read-only directory of the
+# sandbox's own mount namespace lies over theirs, which stays as it is.
+plugins=$(find /usr/lib -path '*/qt6/plugins/platforms' -type d -print -quit)
+[ -n "$plugins" ] || { echo "no display: no directory of Qt's platform plugins found" >&2; exit 1; }
+mount -t tmpfs -o ro,mode=0755 tmpfs "$plugins"
+expect_no_display wayland_plugin_missing "-u QT_QPA_PLATFORM -u DISPLAY $in_runtime WAYLAND_DISPLAY=wayland-9" \
+  '"wayland-9": Qt'"'"'s Wayland platform plugin is not installed'
+expect_no_display wayland_plugin_missing_x_unreachable "-u QT_QPA_PLATFORM $in_runtime DISPLAY=:9 WAYLAND_DISPLAY=wayland-9" \
+  'not installed; cannot open display ":9"'
+expect_no_display wayland_plugin_missing_asked_for "$in_runtime QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=wayland-9" \
+  '"wayland": no Qt platform plugin'
 [ "$failures" -eq 0 ] || exit 1

@@ -15,6 +15,8 @@ window_wait=${window_wait:-30}
 # A session's start: its work directory, and the trap that ends the program
 # (app_pid) and the X server (xvfb_pid) it started and removes the directory.
 begin_session() {
+  # The program would take a Wayland session of the developer's before the X server.
+  unset WAYLAND_DISPLAY WAYLAND_SOCKET
   workdir=$(mktemp -d)
   xvfb_pid=
   app_pid=
