@@ -76,7 +76,8 @@ void SetBorderStyle(TNativeControl* Handle, TBorderStyle Style);
 // A button drawn down, as while Space is held on it, or up.
 void SetPressed(TNativeControl* Handle, bool Pressed);
 
-// What the system's accessibility interface tells a screen reader (below).
+// What the system's accessibility interface tells a screen reader: a form's
+// role (the core's), a control's name where its caption gives none.
 void SetAccessibleRole(TNativeControl* Handle, TAccessibleRole Role);
 void SetAccessibleName(TNativeControl* Handle, const std::string& Name);
 // What the system reports for the window now, as a screen reader reads it.
