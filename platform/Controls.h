@@ -32,6 +32,10 @@ public:
   std::string Caption() const;
   void SetCaption(const std::string& Value);
 
+  // The name a screen reader gives the control where its caption gives none.
+  const std::string& AccessibleName() const { return FAccessibleName; }
+  void SetAccessibleName(const std::string& Value);
+
   int TabOrder() const { return FTabOrder; }
   void SetTabOrder(int Value);
 
@@ -59,6 +63,7 @@ private:
   TControlKind FKind;
   int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
   int FTabOrder = -1;
+  std::string FAccessibleName;
   std::shared_ptr<char> FAlive = std::make_shared<char>();
   std::unique_ptr<TControlState> FState;
 };

@@ -34,6 +34,9 @@ struct TControlLayout {
   int Tag;
   const char* OnClick;  // handler names, "" for none
   const char* OnKeyUp;
+  // What assistive technology calls the control where its caption says
+  // nothing (a field); "" for none.
+  const char* AccessibleName;
 };
 
 struct TFormLayout {

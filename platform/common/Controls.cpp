@@ -76,6 +76,11 @@ void TControl::SetCaption(const std::string& Value) {
   if (FState->Native) Native::SetText(FState->Native, Value);
 }
 
+void TControl::SetAccessibleName(const std::string& Value) {
+  FAccessibleName = Value;
+  if (FState->Native) Native::SetAccessibleName(FState->Native, Value);
+}
+
 void TControl::SetTabOrder(int Value) {
   FTabOrder = Value;
 }

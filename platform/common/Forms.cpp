@@ -23,6 +23,7 @@ TEvent HandlerNamed(const std::vector<std::pair<std::string_view, TEvent>>& Tabl
 
 TForm::TForm(TComponent* AOwner) : TControl(AOwner, nullptr, TControlKind::ckForm) {
   SetColor(clBtnFace);
+  Native::SetAccessibleRole(NativeHandleOf(this), TAccessibleRole::Frame);
 }
 
 TForm::~TForm() {
@@ -59,6 +60,7 @@ void TForm::LoadLayout(const TFormLayout& Layout, const THandlerTable& Handlers)
     control->SetTag(item.Tag);
     control->OnClick = HandlerNamed(Handlers.Notify, item.OnClick);
     control->OnKeyUp = HandlerNamed(Handlers.Key, item.OnKeyUp);
+    if (item.AccessibleName && *item.AccessibleName) control->SetAccessibleName(item.AccessibleName);
   }
 }
 
@@ -84,6 +86,9 @@ void TForm::FocusNext(bool Backwards) {
 void TForm::SetBorderStyle(TBorderStyle Value) {
   FBorderStyle = Value;
   Native::SetBorderStyle(NativeHandleOf(this), Value);
+  // A window with a dialog frame is a dialog to a screen reader too.
+  Native::SetAccessibleRole(NativeHandleOf(this),
+                            Value == TBorderStyle::bsDialog ? TAccessibleRole::Dialog : TAccessibleRole::Frame);
   SetBounds(Left(), Top(), Width(), Height());
 }
 

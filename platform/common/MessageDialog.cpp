@@ -33,6 +33,18 @@ TSystemIcon IconOf(TMsgDlgType type) {
   return TSystemIcon::None;
 }
 
+// What a screen reader says for the icon: its meaning.
+const char* IconMeaning(TSystemIcon icon) {
+  switch (icon) {
+    case TSystemIcon::Warning: return "Warning";
+    case TSystemIcon::Error: return "Error";
+    case TSystemIcon::Information: return "Information";
+    case TSystemIcon::Question: return "Question";
+    case TSystemIcon::None: break;
+  }
+  return "";
+}
+
 }  // namespace
 
 std::string DialogLineBreaks(const std::string& Text) {
@@ -86,6 +98,7 @@ TMessageForm* CreateMessageDialog(const std::string& Msg, TMsgDlgType DlgType, T
     image->SetName("Image");
     image->SetBounds(horzMargin, vertMargin, 32, 32);
     image->SetIcon(icon);
+    image->SetAccessibleName(IconMeaning(icon));
   }
   auto* message = new TLabel(form, form);
   message->SetName("Message");

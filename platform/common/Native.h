@@ -37,6 +37,17 @@ struct TFormRects {
   TRect Client;
 };
 
+// What a screen reader is told of a window. A form is a main window (frame)
+// or a dialog, and modal while it is shown modally; a control is what its
+// kind makes it. A form, button or label is named by its caption, a control
+// by the accessible name set where its caption gives none.
+enum class TAccessibleRole { Frame, Dialog, PushButton, Text, Label, Image, Other };
+struct TAccessibleView {
+  TAccessibleRole Role;
+  std::string Name;
+  bool Modal;
+};
+
 namespace Native {
 
 // The window system's start-up; false with Failure set when there is none to
@@ -64,6 +75,13 @@ void SetWordWrap(TNativeControl* Handle, bool WordWrap);
 void SetBorderStyle(TNativeControl* Handle, TBorderStyle Style);
 // A button drawn down, as while Space is held on it, or up.
 void SetPressed(TNativeControl* Handle, bool Pressed);
+
+// What the system's accessibility interface tells a screen reader: a form's
+// role (the core's), a control's name where its caption gives none.
+void SetAccessibleRole(TNativeControl* Handle, TAccessibleRole Role);
+void SetAccessibleName(TNativeControl* Handle, const std::string& Name);
+// What the system reports for the window now, as a screen reader reads it.
+TAccessibleView AccessibleView(const TNativeControl* Handle);
 
 void Show(TNativeControl* Handle);
 void Hide(TNativeControl* Handle);

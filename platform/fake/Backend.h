@@ -26,6 +26,8 @@ struct TNativeControl {
   bool Pressed = false;
   bool Visible = false;
   bool Modal = false;
+  TAccessibleRole AccessibleRole = TAccessibleRole::Other;
+  std::string AccessibleName;
 };
 
 // A message for the loops: handled, one per HandleMessage, in the order posted.

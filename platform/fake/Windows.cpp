@@ -122,6 +122,31 @@ void Native::SetPressed(TNativeControl* Handle, bool Pressed) {
   Handle->Pressed = Pressed;
 }
 
+void Native::SetAccessibleRole(TNativeControl* Handle, TAccessibleRole Role) {
+  Handle->AccessibleRole = Role;
+}
+
+void Native::SetAccessibleName(TNativeControl* Handle, const std::string& Name) {
+  Handle->AccessibleName = Name;
+}
+
+// As a screen reader reads the record: a field's text is its value, not its
+// name, and an image has no text of its own.
+TAccessibleView Native::AccessibleView(const TNativeControl* Handle) {
+  TAccessibleRole role = Handle->AccessibleRole;
+  bool captionNames = true;
+  switch (Handle->Kind) {
+    case TControlKind::ckForm: break;
+    case TControlKind::ckButton: role = TAccessibleRole::PushButton; break;
+    case TControlKind::ckEdit: role = TAccessibleRole::Text; captionNames = false; break;
+    case TControlKind::ckLabel: role = TAccessibleRole::Label; break;
+    case TControlKind::ckImage: role = TAccessibleRole::Image; captionNames = false; break;
+  }
+  std::string name = Handle->AccessibleName;
+  if (name.empty() && captionNames) name = Handle->Text;
+  return {role, name, Handle->Modal};
+}
+
 void Native::Show(TNativeControl* Handle) {
   Handle->Visible = true;
   if (Handle->Kind == TControlKind::ckForm) ActivateRecord(Handle);

@@ -19,6 +19,8 @@ struct TNativeControl {
   TControlKind Kind = TControlKind::ckForm;
   QPointer<QWidget> Widget;
   TBorderStyle Style = TBorderStyle::bsSizeable;
+  // A form's role for assistive technology (Accessibility.cpp).
+  TAccessibleRole AccessibleRole = TAccessibleRole::Frame;
 };
 
 // Fixed frame metrics: Qt does not tell a frame's size before the window

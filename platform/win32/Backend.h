@@ -33,6 +33,11 @@ struct TNativeControl {
   HWND LastFocus = nullptr;
   // The windows a modal form disabled, to enable again when it ends.
   std::vector<HWND> Disabled;
+  bool Modal = false;
+  // A form's role for assistive technology, which a window of our own class
+  // cannot tell the system; an edit's hidden label, which names it.
+  TAccessibleRole AccessibleRole = TAccessibleRole::Frame;
+  HWND NameLabel = nullptr;
 };
 
 // The system's icons and cursors by number (IDI_*, IDC_*), for the wide calls.

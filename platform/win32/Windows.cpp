@@ -179,6 +179,7 @@ void Native::Destroy(TNativeControl* Handle) {
     EnableDisabledForms(Handle);
     // The messages of its destruction are no longer the core's: the control is going.
     RemovePropW(window, ControlProperty);
+    if (Handle->NameLabel && IsWindow(Handle->NameLabel)) DestroyWindow(Handle->NameLabel);
     // Our procedure steps out, unless a later subclass lies on top of it; then
     // ours passes everything on to the class's own.
     if (Handle->DefaultProc &&
@@ -273,6 +274,57 @@ void Native::SetPressed(TNativeControl* Handle, bool Pressed) {
     SendMessageW(Handle->Window, BM_SETSTATE, Pressed ? TRUE : FALSE, 0);
 }
 
+void Native::SetAccessibleRole(TNativeControl* Handle, TAccessibleRole Role) {
+  Handle->AccessibleRole = Role;
+}
+
+// The system's accessibility names an edit by the static control just before
+// it in the z-order, hidden or not; a button, a label and a window by their
+// own text. So an edit with a name gets a hidden label of that text there.
+void Native::SetAccessibleName(TNativeControl* Handle, const std::string& Name) {
+  if (!Handle->Window || Handle->Kind != TControlKind::ckEdit) return;
+  const std::wstring text = WideOf(Name);
+  if (!Handle->NameLabel) {
+    if (text.empty()) return;
+    Handle->NameLabel = CreateWindowExW(0, L"STATIC", text.c_str(), WS_CHILD | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0,
+                                        GetParent(Handle->Window), nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!Handle->NameLabel) return;
+    HWND before = GetWindow(Handle->Window, GW_HWNDPREV);
+    SetWindowPos(Handle->NameLabel, before ? before : HWND_TOP, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
+  } else {
+    SetWindowTextW(Handle->NameLabel, text.c_str());
+  }
+}
+
+TAccessibleView Native::AccessibleView(const TNativeControl* Handle) {
+  TAccessibleView view{Handle->AccessibleRole, "", Handle->Modal};
+  if (!Handle->Window) return view;
+  HWND named = Handle->Window;
+  switch (Handle->Kind) {
+    case TControlKind::ckForm: break;
+    case TControlKind::ckButton: view.Role = TAccessibleRole::PushButton; break;
+    case TControlKind::ckLabel: view.Role = TAccessibleRole::Label; break;
+    case TControlKind::ckImage: view.Role = TAccessibleRole::Image; break;
+    case TControlKind::ckEdit: {
+      view.Role = TAccessibleRole::Text;
+      // The first static control before it, as the system's accessibility looks for it.
+      named = nullptr;
+      wchar_t className[16];
+      for (HWND window = GetWindow(Handle->Window, GW_HWNDPREV); window && !named;
+           window = GetWindow(window, GW_HWNDPREV))
+        if (GetClassNameW(window, className, 16) && lstrcmpiW(className, L"STATIC") == 0) named = window;
+      break;
+    }
+  }
+  if (named && Handle->Kind != TControlKind::ckImage) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(named)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(named, text.data(), static_cast<int>(text.size()))));
+    view.Name = WithoutCrLf(Utf8Of(text));
+  }
+  return view;
+}
+
 void Native::Show(TNativeControl* Handle) {
   if (!Handle->Window) return;
   ShowWindow(Handle->Window, SW_SHOW);
@@ -315,6 +367,7 @@ bool Native::HasFocus(const TNativeControl* Handle) {
 }
 
 void Native::BeginModal(TNativeControl* Form) {
+  Form->Modal = true;
   EnumThreadWindows(GetCurrentThreadId(), DisableOtherForm, reinterpret_cast<LPARAM>(Form));
   Show(Form);
 }
@@ -323,5 +376,6 @@ void Native::EndModal(TNativeControl* Form) {
   // The other forms take input again before this one goes, so the activation
   // passes to one of them and not to another program's window.
   EnableDisabledForms(Form);
+  Form->Modal = false;
   Hide(Form);
 }

@@ -286,6 +286,71 @@ TEST_F(CoreRules, CloseRequestHidesAWindowThatIsNotShownModally) {
   EXPECT_EQ(other.ModalResult(), mrNone);
 }
 
+// What a screen reader is told, read back from the system's accessibility
+// interface: a field is named by the layout, never by what is typed into it.
+TEST_F(CoreRules, ScreenReadersHearTheLayoutsNamesAndTheFormsRole) {
+  Control("Edit1")->SetCaption("typed.example");
+  struct TCase {
+    const char* Case;
+    const char* Target;
+    TAccessibleRole Role;
+    std::string Name;
+  };
+  const TCase cases[] = {
+      {"form_is_a_frame_named_by_its_caption", "", TAccessibleRole::Frame, "Probe"},
+      {"button_by_its_caption", "Button1", TAccessibleRole::PushButton, "One"},
+      {"other_button_by_its_caption", "Button2", TAccessibleRole::PushButton, "Two"},
+      {"field_by_the_layouts_name_not_its_text", "Edit1", TAccessibleRole::Text, "First field"},
+      {"other_field_by_the_layouts_name", "Edit2", TAccessibleRole::Text, "Second field"},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    const TAccessibleView view = Native::AccessibleView(NativeHandleOf(Target(row.Target)));
+    EXPECT_EQ(view.Role, row.Role);
+    EXPECT_EQ(view.Name, row.Name);
+    EXPECT_FALSE(view.Modal);
+  }
+  // A name set later replaces the layout's.
+  Control("Edit2")->SetAccessibleName("Renamed");
+  EXPECT_EQ(Native::AccessibleView(NativeHandleOf(Control("Edit2"))).Name, "Renamed");
+  EXPECT_EQ(Native::AccessibleView(NativeHandleOf(Control("Edit1"))).Name, "First field");
+}
+
+TEST_F(CoreRules, MessageDialogIsADialogWhoseTextIsALabel) {
+  struct TCase {
+    const char* Case;
+    TMsgDlgType Type;
+    const char* Caption;
+    int Parts;
+  };
+  const TCase cases[] = {
+      {"information", mtInformation, "Information", 2},
+      {"warning", mtWarning, "Warning", 2},
+      {"error", mtError, "Error", 2},
+      {"confirmation", mtConfirmation, "Confirm", 2},
+      {"custom_without_icon", mtCustom, "", 1},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    std::unique_ptr<TForm> dialog(CreateMessageDialog("First line\rsecond line", row.Type, 0));
+    const TAccessibleView form = Native::AccessibleView(NativeHandleOf(dialog.get()));
+    EXPECT_EQ(form.Role, TAccessibleRole::Dialog);
+    if (*row.Caption) {
+      EXPECT_EQ(form.Name, row.Caption);
+    }
+    ASSERT_EQ(dialog->ComponentCount(), row.Parts);
+    const TAccessibleView text =
+        Native::AccessibleView(NativeHandleOf(static_cast<TControl*>(dialog->FindComponent("Message"))));
+    EXPECT_EQ(text.Role, TAccessibleRole::Label);
+    EXPECT_EQ(text.Name, "First line\nsecond line");
+    if (row.Parts == 2) {
+      const TAccessibleView icon =
+          Native::AccessibleView(NativeHandleOf(static_cast<TControl*>(dialog->FindComponent("Image"))));
+      EXPECT_EQ(icon.Role, TAccessibleRole::Image);
+    }
+  }
+}
+
 // A modal form whose loop is ended by Message, posted to the loop before it starts.
 class ModalRules : public CoreRules {
 protected:
@@ -304,6 +369,28 @@ TEST_F(ModalRules, ResultEndsTheLoopAndTheFormBeforeItIsActiveAgain) {
   EXPECT_EQ(RunModal([](TForm* dialog) { dialog->SetModalResult(mrNo); }), mrNo);
   EXPECT_FALSE(Dialog->Visible());
   EXPECT_FALSE(Dialog->InModalLoop());
+  delete Dialog;
+}
+
+TEST_F(ModalRules, DialogIsModalToScreenReadersOnlyWhileShownModally) {
+  std::vector<std::string> seen;
+  auto look = [&seen](const char* when, TForm* form) {
+    const TAccessibleView view = Native::AccessibleView(NativeHandleOf(form));
+    seen.push_back(std::string(when) + (view.Role == TAccessibleRole::Dialog ? ":dialog" : ":frame") +
+                   (view.Modal ? ":modal" : ""));
+  };
+  TForm* probe = Form.get();
+  EXPECT_EQ(RunModal([&look, probe](TForm* dialog) {
+              look("dialog_in_its_loop", dialog);
+              look("window_behind_it", probe);
+              dialog->SetModalResult(mrOk);
+            }),
+            mrOk);
+  look("dialog_after_its_loop", Dialog);
+  Dialog->SetBorderStyle(TBorderStyle::bsSizeable);
+  look("dialog_given_a_sizeable_frame", Dialog);
+  EXPECT_EQ(seen, (std::vector<std::string>{"dialog_in_its_loop:dialog:modal", "window_behind_it:frame",
+                                            "dialog_after_its_loop:dialog", "dialog_given_a_sizeable_frame:frame"}));
   delete Dialog;
 }
 

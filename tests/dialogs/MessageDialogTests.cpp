@@ -4,6 +4,7 @@
 #include "platform/Random.h"
 #include "platform/qt/Backend.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
@@ -131,6 +132,36 @@ TEST_F(MessageDialog, EachTypeHasItsIconAndOnlyACloseBox) {
     const Qt::WindowFlags flags = NativeWidget(dialog.get())->windowFlags();
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+  }
+}
+
+// As Qt's accessibility interfaces give the parts to a screen reader.
+TEST_F(MessageDialog, ScreenReadersHearTheIconsMeaningAndTheText) {
+  struct TCase {
+    const char* Case;
+    TMsgDlgType Type;
+    const char* IconName;
+  };
+  const TCase cases[] = {{"warning", mtWarning, "Warning"},
+                         {"error", mtError, "Error"},
+                         {"information", mtInformation, "Information"},
+                         {"confirmation", mtConfirmation, "Question"}};
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    std::unique_ptr<TForm> dialog(CreateMessageDialog("Line one\rline two", row.Type, 0));
+    QAccessibleInterface* icon = QAccessible::queryAccessibleInterface(Part(dialog.get(), "Image"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->role(), QAccessible::Graphic);
+    EXPECT_EQ(icon->text(QAccessible::Name).toStdString(), row.IconName);
+    QAccessibleInterface* text = QAccessible::queryAccessibleInterface(Part(dialog.get(), "Message"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->role(), QAccessible::StaticText);
+    EXPECT_EQ(text->text(QAccessible::Name).toStdString(), "Line one\nline two");
+    // The text is one of the dialog's own parts, where a screen reader reads a dialog's text.
+    QAccessibleInterface* form = QAccessible::queryAccessibleInterface(NativeWidget(dialog.get()));
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->role(), QAccessible::Dialog);
+    EXPECT_GE(form->indexOfChild(text), 0);
   }
 }
 

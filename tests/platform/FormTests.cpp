@@ -271,7 +271,7 @@ TEST_F(Forms, ScreenCursorTakesEffectAtOnceAndReadsBack) {
 
 TEST(FormLayout, UnknownHandlerNameIsRefused) {
   constexpr TControlLayout controls[] = {
-      {TControlKind::ckButton, "Button1", 8, 13, 116, 25, "One", 0, 0, "NoSuchHandler", ""}};
+      {TControlKind::ckButton, "Button1", 8, 13, 116, 25, "One", 0, 0, "NoSuchHandler", "", ""}};
   const TFormLayout layout{"fmBad", "Bad", 0, 0, 100, 100, TPosition::poDesigned, clBtnFace, "Sans", -11, false, "", controls};
   TForm form(Application);
   EXPECT_THROW(form.LoadLayout(layout, {}), std::logic_error);

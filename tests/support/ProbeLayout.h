@@ -5,10 +5,10 @@
 #include "platform/Forms.h"
 
 inline constexpr TControlLayout ProbeControls[] = {
-    {TControlKind::ckEdit, "Edit1", 132, 16, 100, 21, "", 2, 1, "", "EditKeyUp"},
-    {TControlKind::ckButton, "Button1", 8, 13, 116, 25, "One", 0, 0, "ButtonClick", ""},
-    {TControlKind::ckEdit, "Edit2", 132, 41, 100, 21, "", 3, 2, "", "EditKeyUp"},
-    {TControlKind::ckButton, "Button2", 8, 41, 115, 25, "Two", 1, 0, "ButtonClick", ""},
+    {TControlKind::ckEdit, "Edit1", 132, 16, 100, 21, "", 2, 1, "", "EditKeyUp", "First field"},
+    {TControlKind::ckButton, "Button1", 8, 13, 116, 25, "One", 0, 0, "ButtonClick", "", ""},
+    {TControlKind::ckEdit, "Edit2", 132, 41, 100, 21, "", 3, 2, "", "EditKeyUp", "Second field"},
+    {TControlKind::ckButton, "Button2", 8, 41, 115, 25, "Two", 1, 0, "ButtonClick", "", ""},
 };
 
 inline constexpr TFormLayout ProbeLayout{"fmProbe", "Probe", 192, 114, 253, 110, TPosition::poScreenCenter,

@@ -1,0 +1,161 @@
+#!/usr/bin/python3
+"""A screen reader's view of the real program, read from the AT-SPI registry
+on the accessibility bus of the session (DBUS_SESSION_BUS_ADDRESS).
+
+usage: atspi_check.py bus                waits until the accessibility bus is there
+       atspi_check.py window|help|closed PID
+window: the lookup window is a frame named by its caption, with the two
+buttons named by their captions and the two fields by their names, in that
+order, and no modal window. help: the help shows as a modal dialog named by
+its caption, with an image named "Information" and the help text. closed: the
+help is gone and the lookup window is there as before.
+
+Each check is tried again until it holds or 15 seconds have passed; then the
+program's tree as the registry gives it is printed and the status is 1.
+"""
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+gi.require_version("Gio", "2.0")
+from gi.repository import Atspi, Gio, GLib  # noqa: E402
+
+WAIT_SECONDS = 15
+CAPTION = "Veskari  in  the Net"
+HELP_CAPTION = "К Вашему сведению :"
+HELP_TEXT = "\n".join([
+    'Кнопка "GetHostByName" выдает IP-адрес машины по ',
+    "символическому имени, указанному справа от нее.",
+    "Если имя не указано, имеется в виду локальная машина.",
+    'Кнопка "GetHostByAddr" - наоборот, выдает имя машины',
+    "по ее IP-адресу.  ESC закроет окно.",
+])
+# The lookup window's controls in the order a screen reader walks them.
+WINDOW_PARTS = [
+    (Atspi.Role.PUSH_BUTTON, "Get Host by Name"),
+    (Atspi.Role.PUSH_BUTTON, "Get Host by IP-addr"),
+    (Atspi.Role.TEXT, "Host name"),
+    (Atspi.Role.TEXT, "IPv4 address"),
+]
+
+
+def role_name(role):
+    return role.value_nick if hasattr(role, "value_nick") else str(role)
+
+
+def children(acc):
+    kids = []
+    for i in range(acc.get_child_count()):
+        kid = acc.get_child_at_index(i)
+        if kid is not None:
+            kids.append(kid)
+    return kids
+
+
+def has(acc, state):
+    return acc.get_state_set().contains(state)
+
+
+def application(pid):
+    desktop = Atspi.get_desktop(0)
+    # Nothing runs libatspi's event loop here, so what it keeps may be old.
+    desktop.clear_cache()
+    for app in children(desktop):
+        if app.get_process_id() == pid:
+            return app
+    return None
+
+
+def showing_windows(app):
+    return [w for w in children(app) if has(w, Atspi.StateType.SHOWING)]
+
+
+def window_problems(app):
+    problems = []
+    frames = [w for w in showing_windows(app) if w.get_role() == Atspi.Role.FRAME and w.get_name() == CAPTION]
+    if len(frames) != 1:
+        return [f"no one showing frame named {CAPTION!r}"]
+    frame = frames[0]
+    if has(frame, Atspi.StateType.MODAL):
+        problems.append("the lookup window is modal")
+    parts = [(kid.get_role(), kid.get_name()) for kid in children(frame)]
+    if parts != WINDOW_PARTS:
+        problems.append("the lookup window's parts are " + ", ".join(f"{role_name(r)} {n!r}" for r, n in parts))
+    return problems
+
+
+def help_problems(app):
+    dialogs = [w for w in showing_windows(app)
+               if w.get_role() in (Atspi.Role.DIALOG, Atspi.Role.ALERT) and w.get_name() == HELP_CAPTION]
+    if len(dialogs) != 1:
+        return [f"no one showing dialog named {HELP_CAPTION!r}"]
+    dialog = dialogs[0]
+    problems = []
+    if not has(dialog, Atspi.StateType.MODAL):
+        problems.append("the help dialog is not modal")
+    kids = children(dialog)
+    images = [k.get_name() for k in kids if k.get_role() == Atspi.Role.IMAGE]
+    if images != ["Information"]:
+        problems.append(f"the help's images are named {images!r}, expected ['Information']")
+    texts = [k.get_name() for k in kids if k.get_role() == Atspi.Role.LABEL]
+    if HELP_TEXT not in texts and dialog.get_description() != HELP_TEXT:
+        problems.append(f"the help text is neither a label of the dialog nor its description; labels: {texts!r}")
+    # The lookup window stays there as it was, itself not modal, behind the dialog.
+    return problems + window_problems(app)
+
+
+def closed_problems(app):
+    left = [w.get_name() for w in showing_windows(app) if w.get_role() in (Atspi.Role.DIALOG, Atspi.Role.ALERT)]
+    problems = [f"dialogs still showing: {left!r}"] if left else []
+    return problems + window_problems(app)
+
+
+def dump(acc, depth=0):
+    states = [s.value_nick for s in (Atspi.StateType.MODAL, Atspi.StateType.SHOWING, Atspi.StateType.FOCUSED)
+              if has(acc, s)]
+    print(f"{'  ' * depth}{role_name(acc.get_role())} {acc.get_name()!r} {' '.join(states)}", file=sys.stderr)
+    for kid in children(acc):
+        dump(kid, depth + 1)
+
+
+def wait_for_bus():
+    session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    deadline = time.monotonic() + WAIT_SECONDS
+    while time.monotonic() < deadline:
+        # Asking for the name's owner, not the name, starts nothing.
+        reply = session.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                  "NameHasOwner", GLib.Variant("(s)", ("org.a11y.Bus",)), None,
+                                  Gio.DBusCallFlags.NONE, -1, None)
+        if reply.unpack()[0]:
+            return 0
+        time.sleep(0.05)
+    print("atspi: the accessibility bus launcher never took its name", file=sys.stderr)
+    return 1
+
+
+def main():
+    if sys.argv[1:] == ["bus"]:
+        return wait_for_bus()
+    mode, pid = sys.argv[1], int(sys.argv[2])
+    check = {"window": window_problems, "help": help_problems, "closed": closed_problems}[mode]
+    deadline = time.monotonic() + WAIT_SECONDS
+    problems = ["the program is not in the registry"]
+    while time.monotonic() < deadline:
+        app = application(pid)
+        problems = check(app) if app else ["the program is not in the registry"]
+        if not problems:
+            print(f"atspi: {mode}: as a screen reader should hear it")
+            return 0
+        time.sleep(0.1)
+    for problem in problems:
+        print(f"atspi: {mode}: {problem}", file=sys.stderr)
+    app = application(pid)
+    if app:
+        dump(app)
+    return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
