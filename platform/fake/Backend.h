@@ -47,7 +47,7 @@ void FakeReset();
 // high (X = 6, Y = 13).
 constexpr int FakeScreenWidth = 1024;
 constexpr int FakeScreenHeight = 768;
-// Another primary monitor and resolution, until FakeReset.
-void FakeSetScreen(const TRect& PrimaryMonitor, int PixelsPerInch);
 constexpr int FakeCharWidth = 6;
 constexpr int FakeLineHeight = 13;
+// Another primary monitor and resolution, until FakeReset.
+void FakeSetScreen(const TRect& PrimaryMonitor, int PixelsPerInch);
