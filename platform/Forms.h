@@ -62,7 +62,10 @@ public:
   explicit TForm(TComponent* AOwner);
   ~TForm() override;
 
-  // Creates the layout's controls, owned by this form, and binds the named handlers.
+  // Creates the layout's controls, owned by this form, and binds the named
+  // handlers. The layout is made at 96 pixels per inch: its bounds, the
+  // controls' places and sizes and the font's height are scaled to the
+  // screen's (Screen->PixelsPerInch()), rounded as the system's MulDiv rounds.
   void LoadLayout(const TFormLayout& Layout, const THandlerTable& Handlers);
 
   TBorderStyle BorderStyle() const { return FBorderStyle; }
@@ -78,6 +81,8 @@ public:
   void SetColor(TColor Value);
   void SetFont(const std::string& Name, int Height);
   std::string FontName() const;
+  // The height last set, in pixels (negative: the character height).
+  int FontHeight() const { return FFontHeight; }
   bool KeyPreview() const { return FKeyPreview; }
   void SetKeyPreview(bool Value) { FKeyPreview = Value; }
 
@@ -110,6 +115,7 @@ private:
   TBorderStyle FBorderStyle = TBorderStyle::bsSizeable;
   TPosition FPosition = TPosition::poDesigned;
   TColor FColor = clBtnFace;
+  int FFontHeight = 0;
   bool FKeyPreview = false;
   int FModalResult = 0;
   bool FInModalLoop = false;
@@ -149,8 +155,10 @@ public:
   TCursor Cursor() const { return FCursor; }
   // Takes effect at once over every window of the program.
   void SetCursor(TCursor Value);
+  // The primary monitor's size.
   int Width() const;
   int Height() const;
+  int PixelsPerInch() const;
 
 private:
   TCursor FCursor = crDefault;

@@ -19,6 +19,13 @@ TEvent HandlerNamed(const std::vector<std::pair<std::string_view, TEvent>>& Tabl
   throw std::logic_error(std::string("no handler named ") + Name);
 }
 
+// A length made at 96 pixels per inch on a screen of PixelsPerInch, rounded
+// to the nearest pixel and halves away from zero, as the system's MulDiv does.
+int ScaledToScreen(int value, int pixelsPerInch) {
+  const long long product = static_cast<long long>(value) * pixelsPerInch;
+  return static_cast<int>(product >= 0 ? (product + 48) / 96 : -((-product + 48) / 96));
+}
+
 }  // namespace
 
 TForm::TForm(TComponent* AOwner) : TControl(AOwner, nullptr, TControlKind::ckForm) {
@@ -36,12 +43,14 @@ TForm::~TForm() {
 }
 
 void TForm::LoadLayout(const TFormLayout& Layout, const THandlerTable& Handlers) {
+  const int pixelsPerInch = Native::PixelsPerInch();
+  const auto scaled = [pixelsPerInch](int length) { return ScaledToScreen(length, pixelsPerInch); };
   SetName(Layout.Name);
   SetCaption(Layout.Caption);
-  SetBounds(Layout.Left, Layout.Top, Layout.Width, Layout.Height);
+  SetBounds(scaled(Layout.Left), scaled(Layout.Top), scaled(Layout.Width), scaled(Layout.Height));
   SetPosition(Layout.Position);
   SetColor(Layout.Color);
-  SetFont(Layout.FontName, Layout.FontHeight);
+  SetFont(Layout.FontName, scaled(Layout.FontHeight));
   SetKeyPreview(Layout.KeyPreview);
   OnKeyUp = HandlerNamed(Handlers.Key, Layout.OnKeyUp);
   for (const TControlLayout& item : Layout.Controls) {
@@ -54,7 +63,7 @@ void TForm::LoadLayout(const TFormLayout& Layout, const THandlerTable& Handlers)
       case TControlKind::ckForm: throw std::logic_error("a form cannot lie on a form");
     }
     control->SetName(item.Name);
-    control->SetBounds(item.Left, item.Top, item.Width, item.Height);
+    control->SetBounds(scaled(item.Left), scaled(item.Top), scaled(item.Width), scaled(item.Height));
     control->SetCaption(item.Caption);
     control->SetTabOrder(item.TabOrder);
     control->SetTag(item.Tag);
@@ -126,6 +135,7 @@ void TForm::SetColor(TColor Value) {
 }
 
 void TForm::SetFont(const std::string& Name, int Height) {
+  FFontHeight = Height;
   Native::SetFont(NativeHandleOf(this), Name, Height);
 }
 
@@ -141,7 +151,9 @@ TControl* TForm::ActiveControl() const {
 
 void TForm::PlaceOnScreen() {
   if (FPosition != TPosition::poScreenCenter) return;
-  SetBounds((Screen->Width() - Width()) / 2, (Screen->Height() - Height()) / 2, Width(), Height());
+  const TRect monitor = Native::PrimaryMonitor();
+  SetBounds(monitor.Left + (monitor.Width - Width()) / 2, monitor.Top + (monitor.Height - Height()) / 2, Width(),
+            Height());
 }
 
 void TForm::Show() {
@@ -256,9 +268,13 @@ void TScreen::SetCursor(TCursor Value) {
 }
 
 int TScreen::Width() const {
-  return Native::ScreenWidth();
+  return Native::PrimaryMonitor().Width;
 }
 
 int TScreen::Height() const {
-  return Native::ScreenHeight();
+  return Native::PrimaryMonitor().Height;
+}
+
+int TScreen::PixelsPerInch() const {
+  return Native::PixelsPerInch();
 }

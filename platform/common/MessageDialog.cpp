@@ -80,8 +80,10 @@ TMessageForm* CreateMessageDialog(const std::string& Msg, TMsgDlgType DlgType, T
   const int vertSpacing = ScaledUnit(10, units.Y, 8);
   const int buttonHeight = ScaledUnit(14, units.Y, 8);
 
+  // Wrapped within half the primary monitor's width, and centred on it.
+  const TRect monitor = Native::PrimaryMonitor();
   const std::string text = DialogLineBreaks(Msg);
-  const TTextSize textSize = Native::MeasureMessageText(text, Screen->Width() / 2);
+  const TTextSize textSize = Native::MeasureMessageText(text, monitor.Width / 2);
   const TSystemIcon icon = IconOf(DlgType);
   int iconTextWidth = textSize.Width;
   int iconTextHeight = textSize.Height;
@@ -90,8 +92,8 @@ TMessageForm* CreateMessageDialog(const std::string& Msg, TMsgDlgType DlgType, T
     iconTextHeight = std::max(iconTextHeight, 32);
   }
   form->SetClientSize(iconTextWidth + 2 * horzMargin, iconTextHeight + buttonHeight + vertSpacing + 2 * vertMargin);
-  form->SetBounds(Screen->Width() / 2 - form->Width() / 2, Screen->Height() / 2 - form->Height() / 2, form->Width(),
-                  form->Height());
+  form->SetBounds(monitor.Left + monitor.Width / 2 - form->Width() / 2,
+                  monitor.Top + monitor.Height / 2 - form->Height() / 2, form->Width(), form->Height());
 
   if (icon != TSystemIcon::None) {
     auto* image = new TImage(form, form);

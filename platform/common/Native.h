@@ -107,8 +107,12 @@ void ProcessMessages();
 
 // Screen-wide, at once: the change must show before a blocking call that follows.
 void SetCursor(TCursor Cursor);
-int ScreenWidth();
-int ScreenHeight();
+// The primary monitor's rectangle in the screen's coordinates: windows are
+// centred on it, whichever monitors lie left of or above it.
+TRect PrimaryMonitor();
+// The screen's pixels per inch, by which the forms' stored layouts (made at
+// 96) are scaled; 96 where the toolkit scales by itself.
+int PixelsPerInch();
 TFrameMetrics FrameMetrics(TBorderStyle Style);
 
 TMessageFontMetrics MessageFontMetrics();

@@ -44,9 +44,12 @@ const TNativeControl* FakeWindowOf(const TControl* Control);
 // Forgets the queue and the counters, between tests.
 void FakeReset();
 
-// The fake screen and message font: 1024 x 768; each character of text is 6
-// pixels wide and a line 13 pixels high (X = 6, Y = 13).
+// The fake screen and message font: one monitor of 1024 x 768 at 96 pixels
+// per inch; each character of text is 6 pixels wide and a line 13 pixels
+// high (X = 6, Y = 13).
 constexpr int FakeScreenWidth = 1024;
 constexpr int FakeScreenHeight = 768;
 constexpr int FakeCharWidth = 6;
 constexpr int FakeLineHeight = 13;
+// Another primary monitor and resolution, until FakeReset.
+void FakeSetScreen(const TRect& PrimaryMonitor, int PixelsPerInch);

@@ -9,6 +9,8 @@ namespace {
 
 TCursor Cursor = crDefault;
 int CursorChanges = 0;
+TRect Primary{0, 0, FakeScreenWidth, FakeScreenHeight};
+int ScreenPixelsPerInch = 96;
 
 }  // namespace
 
@@ -25,12 +27,17 @@ void Native::SetCursor(TCursor Value) {
   ++CursorChanges;
 }
 
-int Native::ScreenWidth() {
-  return FakeScreenWidth;
+void FakeSetScreen(const TRect& PrimaryMonitor, int PixelsPerInch) {
+  Primary = PrimaryMonitor;
+  ScreenPixelsPerInch = PixelsPerInch;
 }
 
-int Native::ScreenHeight() {
-  return FakeScreenHeight;
+TRect Native::PrimaryMonitor() {
+  return Primary;
+}
+
+int Native::PixelsPerInch() {
+  return ScreenPixelsPerInch;
 }
 
 TFrameMetrics Native::FrameMetrics(TBorderStyle Style) {
@@ -80,4 +87,5 @@ TTextSize Native::MeasureMessageText(const std::string& Text, int Width) {
 void FakeResetScreen() {
   Cursor = crDefault;
   CursorChanges = 0;
+  FakeSetScreen({0, 0, FakeScreenWidth, FakeScreenHeight}, 96);
 }

@@ -21,14 +21,18 @@ void Native::SetCursor(TCursor Cursor) {
   if (Cursor != crDefault) QGuiApplication::setOverrideCursor(QCursor(QtShapeOf(Cursor)));
 }
 
-int Native::ScreenWidth() {
+TRect Native::PrimaryMonitor() {
   const QScreen* screen = QGuiApplication::primaryScreen();
-  return screen ? screen->geometry().width() : 0;
+  if (!screen) return {0, 0, 0, 0};
+  const QRect geometry = screen->geometry();
+  return {geometry.x(), geometry.y(), geometry.width(), geometry.height()};
 }
 
-int Native::ScreenHeight() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  return screen ? screen->geometry().height() : 0;
+// Qt's geometry is in device-independent pixels: Qt scales to the screen
+// itself (QT_SCALE_FACTOR, the screen's device pixel ratio), so the layout
+// keeps its design size.
+int Native::PixelsPerInch() {
+  return 96;
 }
 
 TFrameMetrics Native::FrameMetrics(TBorderStyle Style) {

@@ -1,9 +1,21 @@
-// The screen-wide cursor, the screen's size and the frame metrics, from the system.
+// The screen-wide cursor, the primary monitor, the screen's resolution and
+// the frame metrics, from the system.
 #include "platform/win32/Backend.h"
 
 namespace {
 
 TCursor ScreenCursor = crDefault;
+
+// Before main, so before the first window: a program that says it scales
+// itself gets the screen's real pixels per inch, metrics and fonts, where the
+// system would otherwise stretch its windows drawn at 96. Only Vista and
+// later know the call, so it is looked up rather than imported.
+[[maybe_unused]] const bool DpiAware = [] {
+  using TSetProcessDpiAware = BOOL(WINAPI*)();
+  const auto call = reinterpret_cast<TSetProcessDpiAware>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetProcessDPIAware")));
+  return call && call();
+}();
 
 HCURSOR CursorHandleOf(TCursor Cursor) {
   switch (Cursor) {
@@ -39,12 +51,24 @@ void Native::SetCursor(TCursor Cursor) {
   }
 }
 
-int Native::ScreenWidth() {
-  return GetSystemMetrics(SM_CXSCREEN);
+// The primary monitor lies at the origin of the screen's coordinates. Its
+// whole rectangle, not its work area: the size SM_CXSCREEN and SM_CYSCREEN
+// give, by which the system's own forms centre.
+TRect Native::PrimaryMonitor() {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &info))
+    return {static_cast<int>(info.rcMonitor.left), static_cast<int>(info.rcMonitor.top),
+            static_cast<int>(info.rcMonitor.right - info.rcMonitor.left),
+            static_cast<int>(info.rcMonitor.bottom - info.rcMonitor.top)};
+  return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
 }
 
-int Native::ScreenHeight() {
-  return GetSystemMetrics(SM_CYSCREEN);
+int Native::PixelsPerInch() {
+  HDC screen = GetDC(nullptr);
+  const int pixelsPerInch = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
+  if (screen) ReleaseDC(nullptr, screen);
+  return pixelsPerInch > 0 ? pixelsPerInch : 96;
 }
 
 TFrameMetrics Native::FrameMetrics(TBorderStyle Style) {

@@ -6,16 +6,23 @@
 #include "platform/SysUtils.h"
 #include "platform/common/Native.h"
 #include "tests/core/PostToLoop.h"
+#include "tests/core/TestScreen.h"
 #include "tests/support/ProbeLayout.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
+
+void PrintTo(const TRect& Rect, std::ostream* Out) {
+  *Out << Rect.Left << "," << Rect.Top << " " << Rect.Width << "x" << Rect.Height;
+}
 
 namespace {
 
@@ -445,6 +452,117 @@ TEST_F(CoreRules, BoundsTheCoreSetsAreNotTakenForTheUsersAndTheSystemsAre) {
   // The controls keep their places in the client area.
   EXPECT_EQ(Control("Edit2")->Left(), 132);
   EXPECT_EQ(Control("Edit2")->Top(), 41);
+}
+
+TRect BoundsOf(const TControl* Control) {
+  return {Control->Left(), Control->Top(), Control->Width(), Control->Height()};
+}
+
+// The probe layout with handlers that do nothing.
+std::unique_ptr<TForm> LoadedProbe() {
+  auto form = std::make_unique<TForm>(Application);
+  form->LoadLayout(ProbeLayout, THandlerTable{.Notify = {{"ButtonClick", [](TObject*) {}}},
+                                              .Key = {{"FormKeyUp", [](TObject*, Word&, TShiftState) {}},
+                                                      {"EditKeyUp", [](TObject*, Word&, TShiftState) {}}}});
+  return form;
+}
+
+// Twenty words of nine letters: 1194 pixels of the fake message font in one line.
+std::string TwentyWords() {
+  std::string text;
+  for (int i = 0; i < 20; ++i) {
+    if (i) text += ' ';
+    text.append(9, static_cast<char>('a' + i));
+  }
+  return text;
+}
+
+// |2 * offset + size - room| <= 1: the window lies in the middle of the room, to the pixel.
+bool CentredIn(int offset, int size, int room) {
+  return std::abs(2 * offset + size - room) <= 1;
+}
+
+TEST_F(CoreRules, WindowAndMessageDialogAreCentredOnThePrimaryMonitor) {
+  struct TCase {
+    const char* Case;
+    TRect Primary;
+    TRect Window;  // the probe's outer bounds once shown
+    TRect Dialog;  // an information dialog of TwentyWords(), wrapped within half the monitor's width
+    int TextWidth;
+  };
+  // Dialog: 3 lines of 8 words (474 pixels) beside the icon in a 551 x 129 frame on a
+  // 1024-pixel monitor, 2 lines of 13 words (774) in 851 x 122 on a 1600-pixel one.
+  const TCase cases[] = {
+      {"single_monitor_at_the_origin", {0, 0, 1024, 768}, {385, 329, 253, 110}, {237, 320, 551, 129}, 474},
+      {"primary_right_of_another", {1024, 0, 1024, 768}, {1409, 329, 253, 110}, {1261, 320, 551, 129}, 474},
+      {"primary_below_and_right_wider", {1280, 200, 1600, 900}, {1953, 595, 253, 110}, {1655, 589, 851, 122}, 774},
+  };
+  bool systemScreen = false;
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    if (!SetTestScreen(row.Primary, 96)) {
+      systemScreen = true;
+      break;
+    }
+    EXPECT_EQ(Screen->Width(), row.Primary.Width);
+    EXPECT_EQ(Screen->Height(), row.Primary.Height);
+    const std::unique_ptr<TForm> window = LoadedProbe();
+    window->Show();
+    EXPECT_EQ(BoundsOf(window.get()), row.Window);
+    const std::unique_ptr<TMessageForm> dialog(CreateMessageDialog(TwentyWords(), mtInformation, 0));
+    EXPECT_EQ(BoundsOf(dialog.get()), row.Dialog);
+    EXPECT_EQ(static_cast<TControl*>(dialog->FindComponent("Message"))->Width(), row.TextWidth);
+  }
+  if (!systemScreen) return;
+  // The system's own screen: its primary monitor, wherever it lies.
+  const TRect primary = Native::PrimaryMonitor();
+  ASSERT_GT(primary.Width, 253);
+  const std::unique_ptr<TForm> window = LoadedProbe();
+  window->Show();
+  EXPECT_TRUE(CentredIn(window->Left() - primary.Left, window->Width(), primary.Width)) << window->Left();
+  EXPECT_TRUE(CentredIn(window->Top() - primary.Top, window->Height(), primary.Height)) << window->Top();
+  const std::unique_ptr<TMessageForm> dialog(CreateMessageDialog(TwentyWords(), mtInformation, 0));
+  EXPECT_TRUE(CentredIn(dialog->Left() - primary.Left, dialog->Width(), primary.Width)) << dialog->Left();
+  EXPECT_TRUE(CentredIn(dialog->Top() - primary.Top, dialog->Height(), primary.Height)) << dialog->Top();
+  const int textWidth = static_cast<TControl*>(dialog->FindComponent("Message"))->Width();
+  EXPECT_GT(textWidth, 0);
+  EXPECT_LE(textWidth, primary.Width / 2);
+}
+
+TEST_F(CoreRules, StoredLayoutScalesToTheScreensPixelsPerInch) {
+  struct TCase {
+    const char* Case;
+    int PixelsPerInch;
+    TRect Outer;  // stored 192, 114, 253, 110
+    TRect Button1;  // stored 8, 13, 116, 25
+    TRect Edit2;  // stored 132, 41, 100, 21
+    int FontHeight;  // stored -11
+    TRect Centred;  // shown on a 1024 x 768 primary monitor at the origin
+  };
+  // Each length times ppi / 96, to the nearest pixel, halves away from zero.
+  const TCase cases[] = {
+      {"designed_at_96", 96, {192, 114, 253, 110}, {8, 13, 116, 25}, {132, 41, 100, 21}, -11, {385, 329, 253, 110}},
+      {"125_percent", 120, {240, 143, 316, 138}, {10, 16, 145, 31}, {165, 51, 125, 26}, -14, {354, 315, 316, 138}},
+      {"150_percent_halves_away_from_zero", 144, {288, 171, 380, 165}, {12, 20, 174, 38}, {198, 62, 150, 32}, -17,
+       {322, 301, 380, 165}},
+      {"200_percent", 192, {384, 228, 506, 220}, {16, 26, 232, 50}, {264, 82, 200, 42}, -22, {259, 274, 506, 220}},
+      {"72_smaller", 72, {144, 86, 190, 83}, {6, 10, 87, 19}, {99, 31, 75, 16}, -8, {417, 342, 190, 83}},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    const bool screenSet = SetTestScreen({0, 0, 1024, 768}, row.PixelsPerInch);
+    // On the system's screen only the row of its own resolution applies.
+    if (!screenSet && Screen->PixelsPerInch() != row.PixelsPerInch) continue;
+    EXPECT_EQ(Screen->PixelsPerInch(), row.PixelsPerInch);
+    const std::unique_ptr<TForm> form = LoadedProbe();
+    EXPECT_EQ(BoundsOf(form.get()), row.Outer);
+    EXPECT_EQ(BoundsOf(static_cast<TControl*>(form->FindComponent("Button1"))), row.Button1);
+    EXPECT_EQ(BoundsOf(static_cast<TControl*>(form->FindComponent("Edit2"))), row.Edit2);
+    EXPECT_EQ(form->FontHeight(), row.FontHeight);
+    if (!screenSet) continue;
+    form->Show();
+    EXPECT_EQ(BoundsOf(form.get()), row.Centred);
+  }
 }
 
 TEST(ApplicationTitle, FileNameUpToTheFirstDotLowerCasedAfterTheFirstLetter) {

@@ -1,0 +1,5 @@
+#include "tests/core/TestScreen.h"
+
+bool SetTestScreen(const TRect&, int) {
+  return false;
+}
