@@ -90,7 +90,7 @@ wait_gone() {
 close_request() { swaymsg "[title=\"^$1\$\"] kill" >/dev/null || fail "swaymsg found no window '$1' to close"; }
 
 start_app() {
-  "$exe" >"$workdir/app.log" 2>&1 &
+  "${1:-$exe}" >"$workdir/app.log" 2>&1 &
   app_pid=$!
   wait_shown "$main_title" "start"
 }
@@ -109,8 +109,10 @@ alive() { kill -0 "$app_pid" 2>/dev/null || fail "$1: the program ended"; }
 # Floating, as on a desktop that stacks windows: the window keeps the size it asks for.
 start_sway sway 'for_window [app_id="veskari"] floating enable'
 
-# A stale DISPLAY beside the compositor: Wayland comes first.
-DISPLAY=:9 start_app
+# A stale DISPLAY beside the compositor: Wayland comes first. The app id is
+# the desktop entry's whatever the program's file is called.
+cp -- "$exe" "$workdir/lookup"
+DISPLAY=:9 start_app "$workdir/lookup"
 [ "$(windows | grep "^$main_title|" | cut -d'|' -f2)" = veskari ] ||
   fail "app id is not the desktop entry's 'veskari': $(windows | tr '\n' ' ')"
 close_request "$main_title"
