@@ -3,6 +3,8 @@
 #include "platform/qt/Startup.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QSize>
 
 namespace {
 QApplication* QtApplication = nullptr;
@@ -13,10 +15,20 @@ bool Native::Startup(const char* ProgramPath, std::string&) {
   QtApplication = CreateToolkitApplication(ProgramPath);
   // Only the main form's closing ends the loop, never a hidden dialog.
   QApplication::setQuitOnLastWindowClosed(false);
+  // A Wayland desktop finds the entry, and so the icon, by the app id; the
+  // window's own icon, which X11 desktops show, is the theme's pictures.
+  QGuiApplication::setDesktopFileName(QStringLiteral("veskari"));
+  QIcon icon;
+  for (const int size : {16, 32, 48})
+    icon.addFile(QStringLiteral(":/veskari/veskari-%1.png").arg(size), QSize(size, size));
+  QGuiApplication::setWindowIcon(icon);
   return true;
 }
 
 void Native::Shutdown() {
+  // Qt 6.4's Wayland platform can hang for good in its display's destructor,
+  // waiting for its event thread; the process's exit frees all it holds.
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return;
   delete QtApplication;
   QtApplication = nullptr;
 }

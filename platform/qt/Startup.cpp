@@ -41,7 +41,10 @@ namespace {
 }
 
 std::string Quoted(const QByteArray& Text) {
-  return "\"" + Text.toStdString() + "\"";
+  std::string quoted(1, '"');
+  quoted.append(Text.constData(), static_cast<std::size_t>(Text.size()));
+  quoted += '"';
+  return quoted;
 }
 
 // The line a start that Qt itself fails ends with, once the platform is picked.

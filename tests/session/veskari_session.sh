@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program on a real X server, driven by real X key and pointer events:
 # a forward lookup read back through the clipboard, a reverse one, the help
-# dialog shown and closed, then Esc must end the program with status 0.
+# dialog shown and closed, then Esc must end the program with status 0; the
+# window carries the package's icon.
 set -euo pipefail
 exe=$1
 here=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")" && pwd -P)
@@ -14,6 +15,9 @@ start_xvfb :57 "$workdir/xvfb.log"
 QT_QPA_PLATFORM=xcb "$exe" >"$workdir/app.log" 2>&1 &
 app_pid=$!
 wait_for_window '^Veskari  in  the Net$' || fail "window did not appear: $(cat "$workdir/app.log")"
+# The window's icon: the theme's three pictures the package installs.
+icons=$(xprop -id "$window" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
+[ "$icons" = "Icon (16 x 16) Icon (32 x 32) Icon (48 x 48) " ] || fail "window icon: '$icons'"
 
 lookup edit1 trio.veskari.test edit2 127.0.2.1
 lookup edit2 127.0.3.25 edit1 mail.example.test

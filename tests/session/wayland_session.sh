@@ -1,0 +1,172 @@
+#!/usr/bin/env bash
+# The real program on a real Wayland compositor: sway, headless, in the
+# sandbox, its close requests sent with swaymsg kill (xdg_toplevel close) and
+# its keys typed through the virtual-keyboard protocol (wtype).
+# - With a DISPLAY that does not answer beside the compositor, the program
+#   starts on Wayland, says nothing, and its app id is the desktop entry's.
+# - The compositor's close request ends it with status 0.
+# - With the help shown, a close request to the lookup window does nothing;
+#   Esc, Enter and the help's own close request close the help, and the
+#   program runs on until the lookup window's close request.
+# - With server-side frames and with the frame Qt draws itself, the client
+#   area is 245 x 83 and the frame lies around it.
+#
+# usage: wayland_session.sh EXE
+set -euo pipefail
+exe=$(readlink -f -- "$1")
+fail() { echo "wayland session: $*" >&2; exit 1; }
+[ -n "${VESKARI_SANDBOX:-}" ] || fail "run inside scripts/sandbox"
+for tool in sway swaymsg wtype jq; do
+  command -v "$tool" >/dev/null || fail "$tool not found (scripts/packages.txt)"
+done
+
+readonly main_title='Veskari  in  the Net' help_title='К Вашему сведению :'
+workdir=$(mktemp -d)
+sway_pid= keyboard_pid= app_pid=
+stop() {
+  local pid
+  for pid in "$app_pid" "$keyboard_pid" "$sway_pid"; do
+    [ -n "$pid" ] || continue
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  app_pid= keyboard_pid= sway_pid=
+}
+trap 'stop; rm -rf "$workdir"' EXIT
+unset DISPLAY WAYLAND_DISPLAY WAYLAND_SOCKET QT_QPA_PLATFORM XDG_SESSION_TYPE
+
+# Starts sway with the configuration lines $2... in a runtime directory of
+# its own ($1), and a virtual keyboard that stays: the seat has a keyboard
+# before the program starts, so the first key typed is not lost.
+start_sway() {
+  local name=$1
+  shift
+  export XDG_RUNTIME_DIR=$workdir/$name
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+  printf '%s\n' 'xwayland disable' 'output HEADLESS-1 resolution 1024x768' "$@" >"$XDG_RUNTIME_DIR/config"
+  # sway will not run as root; in a user namespace of its own it is user
+  # 1000, which is root outside, so the sockets it makes are this shell's.
+  # A SWAYSOCK that names no socket is where sway makes its own.
+  unset SWAYSOCK WAYLAND_DISPLAY
+  WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+    setpriv --pdeathsig TERM -- unshare --user --map-user=1000 --map-group=1000 -- \
+    sway -c "$XDG_RUNTIME_DIR/config" </dev/null >"$workdir/$name.log" 2>&1 &
+  sway_pid=$!
+  export SWAYSOCK=$XDG_RUNTIME_DIR/sway-ipc.1000.$sway_pid.sock
+  for _ in $(seq 200); do
+    swaymsg -t get_version >/dev/null 2>&1 && break
+    kill -0 "$sway_pid" 2>/dev/null || fail "sway did not start: $(tail -n 5 "$workdir/$name.log")"
+    sleep 0.05
+  done
+  swaymsg -t get_version >/dev/null || fail "sway does not answer on $SWAYSOCK: $(tail -n 5 "$workdir/$name.log")"
+  WAYLAND_DISPLAY=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -type s -name 'wayland-*' -printf '%f\n' | head -n 1)
+  [ -n "$WAYLAND_DISPLAY" ] || fail "sway made no Wayland socket"
+  export WAYLAND_DISPLAY
+  setpriv --pdeathsig TERM -- wtype -s 600000 &
+  keyboard_pid=$!
+  for _ in $(seq 200); do
+    [ "$(swaymsg -t get_seats | jq '.[0].capabilities')" = 2 ] && return 0
+    sleep 0.05
+  done
+  fail "the seat got no keyboard"
+}
+
+# The program's windows that are shown, one a line: title|app id|width and
+# height shown|width and height asked for.
+windows() {
+  swaymsg -t get_tree |
+    jq -r '.. | objects | select(.pid? and .visible) |
+      "\(.name)|\(.app_id)|\(.window_rect.width)|\(.window_rect.height)|\(.geometry.width)|\(.geometry.height)"'
+}
+shown() { windows | grep -q "^$1|"; }
+wait_shown() {
+  for _ in $(seq 200); do shown "$1" && return 0; sleep 0.05; done
+  fail "$2: no window '$1'; shown: $(windows | tr '\n' ' ')"
+}
+wait_gone() {
+  for _ in $(seq 200); do shown "$1" || return 0; sleep 0.05; done
+  fail "$2: window '$1' still shown"
+}
+close_request() { swaymsg "[title=\"^$1\$\"] kill" >/dev/null || fail "swaymsg found no window '$1' to close"; }
+
+start_app() {
+  "${1:-$exe}" >"$workdir/app.log" 2>&1 &
+  app_pid=$!
+  wait_shown "$main_title" "start"
+}
+# The program ($app_pid) must end with status 0 within seconds, having said nothing.
+expect_exit_0() {
+  for _ in $(seq 200); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.05; done
+  kill -0 "$app_pid" 2>/dev/null && fail "$1: the program did not end"
+  local status=0
+  wait "$app_pid" || status=$?
+  app_pid=
+  [ "$status" -eq 0 ] || fail "$1: the program ended with status $status: $(cat "$workdir/app.log")"
+  [ ! -s "$workdir/app.log" ] || fail "$1: the program said: $(cat "$workdir/app.log")"
+}
+alive() { kill -0 "$app_pid" 2>/dev/null || fail "$1: the program ended"; }
+
+# Floating, as on a desktop that stacks windows: the window keeps the size it asks for.
+start_sway sway 'for_window [app_id="veskari"] floating enable'
+
+# A stale DISPLAY beside the compositor: Wayland comes first. The app id is
+# the desktop entry's whatever the program's file is called.
+cp -- "$exe" "$workdir/lookup"
+DISPLAY=:9 start_app "$workdir/lookup"
+[ "$(windows | grep "^$main_title|" | cut -d'|' -f2)" = veskari ] ||
+  fail "app id is not the desktop entry's 'veskari': $(windows | tr '\n' ' ')"
+close_request "$main_title"
+expect_exit_0 "close request"
+echo "wayland session: started on Wayland beside a stale DISPLAY; the close request ended it with status 0"
+
+start_app
+wtype -k F1
+wait_shown "$help_title" "F1"
+# The close request comes to the program before the Esc that follows it, so
+# once the help is gone the request has been handled.
+close_request "$main_title"
+wtype -k Escape
+wait_gone "$help_title" "Esc in the help"
+alive "close request to the lookup window under the help"
+shown "$main_title" || fail "the close request under the help took the lookup window away"
+wtype -k F1
+wait_shown "$help_title" "F1 after the close request"
+wtype -k Return
+wait_gone "$help_title" "Enter in the help"
+wtype -k F1
+wait_shown "$help_title" "F1 after Enter"
+close_request "$help_title"
+wait_gone "$help_title" "close request to the help"
+alive "close request to the help"
+shown "$main_title" || fail "the help's close request took the lookup window away"
+close_request "$main_title"
+expect_exit_0 "close request after the help"
+echo "wayland session: under the help the close request did nothing; Esc, Enter and its own close request closed the help; then the close request ended the program with status 0"
+stop
+
+# frame | sway's border for the window. sway gives the size the window asks
+# for and the size of all it shows, frame and all: the one is the client
+# area, 245 x 83; the other is that with no frame drawn by the program, and
+# larger with the frame Qt draws itself, which lies around the client area.
+for row in "server_frame|normal" "client_frame|csd"; do
+  IFS='|' read -r frame border <<<"$row"
+  start_sway "$frame" "for_window [app_id=\"veskari\"] floating enable, border $border"
+  start_app
+  # Qt draws its frame once the configuration after the first show asks it to.
+  for _ in $(seq 100); do
+    IFS='|' read -r _ _ width height asked_width asked_height < <(windows | grep "^$main_title|")
+    [ "$border" = csd ] && [ "$width"x"$height" = "$asked_width"x"$asked_height" ] || break
+    sleep 0.05
+  done
+  [ "$asked_width"x"$asked_height" = 245x83 ] || fail "$frame: the window asks for ${asked_width}x$asked_height, not 245x83"
+  if [ "$border" = csd ]; then
+    [ "$width" -gt 245 ] && [ "$height" -gt 83 ] ||
+      fail "$frame: the window is ${width}x$height: the frame Qt draws took its room from the client area"
+  else
+    [ "$width"x"$height" = 245x83 ] || fail "$frame: the window is ${width}x$height, expected 245x83"
+  fi
+  close_request "$main_title"
+  expect_exit_0 "$frame"
+  stop
+  echo "wayland session: $frame: a client area of 245x83 in a window of ${width}x$height"
+done
