@@ -25,12 +25,11 @@ struct TNativeControl {
   // The control class's own procedure, which a subclassed control passes on to.
   WNDPROC DefaultProc = nullptr;
   TBorderStyle Style = TBorderStyle::bsSizeable;
-  // A form's font (owned) and background; its controls draw with them.
+  // A form's font (owned), background and text colour; its controls draw with them.
   HFONT Font = nullptr;
   COLORREF Color = 0;
   HBRUSH Brush = nullptr;
-  // The focused control when the form lost the activation, given back when it returns.
-  HWND LastFocus = nullptr;
+  TColor TextColor = clWindowText;
   // The windows a modal form disabled, to enable again when it ends.
   std::vector<HWND> Disabled;
 };
@@ -39,6 +38,9 @@ struct TNativeControl {
 inline LPCWSTR SystemResource(LPCSTR Id) {
   return reinterpret_cast<LPCWSTR>(Id);
 }
+
+// A colour as the system draws it now: a system colour by the user's scheme.
+COLORREF ColorRefOf(TColor Color);
 
 // A frame's window styles and extended styles: a sizeable frame with the
 // system menu and both boxes, or a fixed dialog frame with only the close box.

@@ -4,13 +4,29 @@
 
 const wchar_t FormClassName[] = L"VeskariForm";
 
+namespace {
+
+// The program's own icon (the executable's icon resource 1) at the system's
+// size for the two metrics, else the system's application icon. Shared: never freed.
+HICON ProgramIcon(int WidthMetric, int HeightMetric) {
+  const int width = GetSystemMetrics(WidthMetric);
+  const int height = GetSystemMetrics(HeightMetric);
+  if (auto icon = static_cast<HICON>(
+          LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON, width, height, LR_SHARED)))
+    return icon;
+  return static_cast<HICON>(LoadImageW(nullptr, SystemResource(IDI_APPLICATION), IMAGE_ICON, width, height, LR_SHARED));
+}
+
+}  // namespace
+
 bool Native::Startup(const char*, std::string& Failure) {
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
   windowClass.lpfnWndProc = FormProc;
   windowClass.hInstance = GetModuleHandleW(nullptr);
   windowClass.hCursor = LoadCursorW(nullptr, SystemResource(IDC_ARROW));
-  windowClass.hIcon = LoadIconW(nullptr, SystemResource(IDI_APPLICATION));
+  windowClass.hIcon = ProgramIcon(SM_CXICON, SM_CYICON);
+  windowClass.hIconSm = ProgramIcon(SM_CXSMICON, SM_CYSMICON);
   // The form paints its own colour (WM_ERASEBKGND).
   windowClass.hbrBackground = nullptr;
   windowClass.lpszClassName = FormClassName;
