@@ -78,7 +78,11 @@ public:
   TPosition Position() const { return FPosition; }
   void SetPosition(TPosition Value) { FPosition = Value; }
   TColor Color() const { return FColor; }
+  // Also sets the text colour for the background: see TextColor.
   void SetColor(TColor Value);
+  // Black or white on a fixed colour, whichever reads on it; the system's
+  // window-text colour on a system colour.
+  TColor TextColor() const { return FTextColor; }
   void SetFont(const std::string& Name, int Height);
   std::string FontName() const;
   // The height last set, in pixels (negative: the character height).
@@ -110,12 +114,14 @@ public:
 
 private:
   void PlaceOnScreen();
-  // The first control in the tab order takes the focus, else the form itself.
+  // The control that had the focus takes it again, else the first control in
+  // the tab order, else the form itself.
   void FocusFirst();
   TBorderStyle FBorderStyle = TBorderStyle::bsSizeable;
   TPosition FPosition = TPosition::poDesigned;
   TColor FColor = clBtnFace;
   int FFontHeight = 0;
+  TColor FTextColor = clWindowText;
   bool FKeyPreview = false;
   int FModalResult = 0;
   bool FInModalLoop = false;

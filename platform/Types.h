@@ -39,6 +39,8 @@ constexpr TColor clSystemColor = static_cast<TColor>(0x80000000u);
 constexpr TColor clBtnFace = clSystemColor | 15;
 constexpr TColor clWindowText = clSystemColor | 8;
 constexpr TColor clAqua = 0x00FFFF00;
+constexpr TColor clBlack = 0x00000000;
+constexpr TColor clWhite = 0x00FFFFFF;
 
 using TCursor = int;
 constexpr TCursor crDefault = 0;

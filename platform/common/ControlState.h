@@ -20,6 +20,9 @@ struct TControlState {
   std::set<int> PressedKeys;
   // A form's: the button that Space holds down, if any.
   TControl* SpaceButton = nullptr;
+  // A form's: the control that took the focus last, given back when the
+  // form's window takes the focus again.
+  TControl* FocusedControl = nullptr;
   // A form's: set while the core itself moves it, so the system's report of
   // that move is not taken for the user's.
   bool PlacingBounds = false;

@@ -34,6 +34,7 @@ TControl::~TControl() {
     TControlState& form = StateOf(*FParentForm);
     std::erase(form.Controls, this);
     if (form.SpaceButton == this) form.SpaceButton = nullptr;
+    if (form.FocusedControl == this) form.FocusedControl = nullptr;
   }
   Native::Destroy(FState->Native);
 }
@@ -54,6 +55,7 @@ void DetachControls(TForm* Form) {
   }
   form.Controls.clear();
   form.SpaceButton = nullptr;
+  form.FocusedControl = nullptr;
 }
 
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
@@ -90,7 +92,10 @@ bool TControl::Focused() const {
 }
 
 void TControl::SetFocus() {
-  if (FState->Native) Native::SetFocus(FState->Native);
+  if (!FState->Native) return;
+  // Kept for a form not shown yet, or minimised, that takes the focus later.
+  if (TForm* form = ParentForm()) StateOf(*form).FocusedControl = this;
+  Native::SetFocus(FState->Native);
 }
 
 TButton::TButton(TComponent* AOwner, TForm* AParentForm) : TControl(AOwner, AParentForm, TControlKind::ckButton) {}

@@ -4,6 +4,7 @@
 #include "platform/common/ControlState.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 
 TApplication* Application = nullptr;
@@ -24,6 +25,17 @@ TEvent HandlerNamed(const std::vector<std::pair<std::string_view, TEvent>>& Tabl
 int ScaledToScreen(int value, int pixelsPerInch) {
   const long long product = static_cast<long long>(value) * pixelsPerInch;
   return static_cast<int>(product >= 0 ? (product + 48) / 96 : -((-product + 48) / 96));
+}
+
+// Text on a system colour takes the system's window-text colour, which the
+// user's scheme pairs with it; on a fixed colour, black or white by the
+// colour's lightness, so a dark scheme's light text never lands on aqua.
+TColor TextColorOn(TColor Background) {
+  if (Background & clSystemColor) return clWindowText;
+  const auto value = static_cast<std::uint32_t>(Background);
+  const std::uint32_t red = value & 0xFF, green = (value >> 8) & 0xFF, blue = (value >> 16) & 0xFF;
+  const std::uint32_t lightness = (299 * red + 587 * green + 114 * blue) / 1000;
+  return lightness >= 128 ? clBlack : clWhite;
 }
 
 }  // namespace
@@ -131,7 +143,9 @@ void TForm::SetClientSize(int AWidth, int AHeight) {
 
 void TForm::SetColor(TColor Value) {
   FColor = Value;
+  FTextColor = TextColorOn(Value);
   Native::SetColor(NativeHandleOf(this), Value);
+  Native::SetTextColor(NativeHandleOf(this), FTextColor);
 }
 
 void TForm::SetFont(const std::string& Name, int Height) {
@@ -166,7 +180,8 @@ void TForm::Show() {
 void TForm::FocusFirst() {
   if (ActiveControl()) return;
   const std::vector<TControl*> order = TabOrderList();
-  if (!order.empty()) order.front()->SetFocus();
+  if (TControl* focused = StateOf(*this).FocusedControl) focused->SetFocus();
+  else if (!order.empty()) order.front()->SetFocus();
   else Native::SetFocus(NativeHandleOf(this));
 }
 

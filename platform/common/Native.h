@@ -70,6 +70,8 @@ void SetFont(TNativeControl* Handle, const std::string& Name, int Height);
 void SetMessageFont(TNativeControl* Handle);
 std::string FontName(const TNativeControl* Handle);
 void SetColor(TNativeControl* Handle, TColor Color);
+// The colour of the text that a form's labels draw on its background.
+void SetTextColor(TNativeControl* Handle, TColor Color);
 void SetIcon(TNativeControl* Handle, TSystemIcon Icon);
 void SetWordWrap(TNativeControl* Handle, bool WordWrap);
 void SetBorderStyle(TNativeControl* Handle, TBorderStyle Style);
@@ -159,6 +161,12 @@ void RawMouseUp(TControl* Target, TMouseButton Button, bool Inside);
 void RawButtonClicked(TControl* Target);
 // The form's window lost the activation: keys held in it are forgotten.
 void RawDeactivated(TForm* Form);
+// A control took the keyboard focus, by the core's doing or the user's (a
+// click): its form keeps it, to give it back.
+void RawControlFocused(TControl* Control);
+// The form's own window took the keyboard focus (activated, restored, shown
+// again): the core hands it on to the control that had it last.
+void RawFormFocused(TForm* Form);
 // The system asks the form to close: its close box, its close-window key, the
 // window manager or compositor. The core decides what happens.
 void RawCloseRequest(TForm* Form);

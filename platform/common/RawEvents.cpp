@@ -1,7 +1,7 @@
 // The core's rules for what the user does, as the back end reports it: the
 // key-up bookkeeping, auto-repeat, key preview, the characters of keys, Tab,
 // Enter and Space on a focused button, the system's window-menu keys, clicks,
-// close requests and bounds changes.
+// the focus given back, close requests and bounds changes.
 #include "platform/Dialogs.h"
 #include "platform/common/ControlState.h"
 
@@ -119,6 +119,15 @@ void RawDeactivated(TForm* Form) {
   // Keys that go up while another window has the focus were never seen here.
   StateOf(*Form).PressedKeys.clear();
   ReleaseSpaceButton(Form);
+}
+
+void RawControlFocused(TControl* Control) {
+  if (TForm* form = Control->ParentForm(); form && form != Control) StateOf(*form).FocusedControl = Control;
+}
+
+void RawFormFocused(TForm* Form) {
+  // As a dialog does: whatever brings the window back, the focus goes where it was.
+  if (TControl* control = StateOf(*Form).FocusedControl) Native::SetFocus(NativeHandleOf(control));
 }
 
 void RawCloseRequest(TForm* Form) {

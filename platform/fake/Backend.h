@@ -21,6 +21,7 @@ struct TNativeControl {
   int FontHeight = 0;
   bool MessageFont = false;
   TColor Color = clBtnFace;
+  TColor TextColor = clWindowText;
   TSystemIcon Icon = TSystemIcon::None;
   bool WordWrap = false;
   bool Pressed = false;

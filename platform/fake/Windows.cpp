@@ -1,6 +1,7 @@
 // The fake back end's windows: records that keep what the core set. Showing a
 // form activates it, as a window system does; the form that loses the
-// activation hears of it.
+// activation hears of it, and the one that takes it gets the focus unless one
+// of its controls has it. Each control that takes the focus is reported.
 #include "platform/fake/Backend.h"
 
 #include <algorithm>
@@ -21,18 +22,22 @@ void ActivateRecord(TNativeControl* Form) {
   TNativeControl* previous = Active;
   Active = Form;
   if (previous) RawDeactivated(static_cast<TForm*>(previous->Control));
+  if (FormRecordOf(Focus) != Form) {
+    Focus = Form;
+    RawFormFocused(static_cast<TForm*>(Form->Control));
+  }
 }
 
 // The activation passes to the last shown form that is still visible.
 void ActivateAnother(TNativeControl* Going) {
   if (Active != Going) return;
-  Active = nullptr;
+  if (Focus && FormRecordOf(Focus) == Going) Focus = nullptr;
   for (auto it = Forms.rbegin(); it != Forms.rend(); ++it)
     if (*it != Going && (*it)->Visible) {
-      Active = *it;
-      break;
+      ActivateRecord(*it);
+      return;
     }
-  if (Focus && FormRecordOf(Focus) == Going) Focus = nullptr;
+  Active = nullptr;
   RawDeactivated(static_cast<TForm*>(Going->Control));
 }
 
@@ -106,6 +111,10 @@ void Native::SetColor(TNativeControl* Handle, TColor Color) {
   Handle->Color = Color;
 }
 
+void Native::SetTextColor(TNativeControl* Handle, TColor Color) {
+  Handle->TextColor = Color;
+}
+
 void Native::SetIcon(TNativeControl* Handle, TSystemIcon Icon) {
   Handle->Icon = Icon;
 }
@@ -172,6 +181,7 @@ TForm* Native::ActiveForm() {
 
 void Native::SetFocus(TNativeControl* Handle) {
   Focus = Handle;
+  if (Handle->Parent) RawControlFocused(Handle->Control);
   if (TNativeControl* form = FormRecordOf(Handle); form->Visible) ActivateRecord(form);
 }
 

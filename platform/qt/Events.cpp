@@ -78,6 +78,11 @@ bool TQtEventBridge::eventFilter(QObject* Watched, QEvent* Event) {
     case QEvent::WindowDeactivate:
       if (control == form) RawDeactivated(form);
       return false;
+    // Qt gives the focus back to a window's control itself when the window is
+    // activated again; the core still keeps it for a form shown again.
+    case QEvent::FocusIn:
+      if (control != form) RawControlFocused(control);
+      return false;
     case QEvent::Close:
       if (control != form) return false;
       Event->ignore();

@@ -194,6 +194,14 @@ void Native::SetColor(TNativeControl* Handle, TColor Color) {
   widget->setAutoFillBackground(true);
 }
 
+void Native::SetTextColor(TNativeControl* Handle, TColor Color) {
+  // The form's labels draw with its WindowText, which they inherit.
+  QWidget* widget = Handle->Widget;
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::WindowText, QtColorOf(Color));
+  widget->setPalette(palette);
+}
+
 void Native::SetIcon(TNativeControl* Handle, TSystemIcon Icon) {
   auto* label = static_cast<QLabel*>(Handle->Widget.data());
   if (!label) return;

@@ -25,12 +25,11 @@ struct TNativeControl {
   // The control class's own procedure, which a subclassed control passes on to.
   WNDPROC DefaultProc = nullptr;
   TBorderStyle Style = TBorderStyle::bsSizeable;
-  // A form's font (owned) and background; its controls draw with them.
+  // A form's font (owned), background and text colour; its controls draw with them.
   HFONT Font = nullptr;
   COLORREF Color = 0;
   HBRUSH Brush = nullptr;
-  // The focused control when the form lost the activation, given back when it returns.
-  HWND LastFocus = nullptr;
+  TColor TextColor = clWindowText;
   // The windows a modal form disabled, to enable again when it ends.
   std::vector<HWND> Disabled;
   bool Modal = false;
@@ -44,6 +43,9 @@ struct TNativeControl {
 inline LPCWSTR SystemResource(LPCSTR Id) {
   return reinterpret_cast<LPCWSTR>(Id);
 }
+
+// A colour as the system draws it now: a system colour by the user's scheme.
+COLORREF ColorRefOf(TColor Color);
 
 // A frame's window styles and extended styles: a sizeable frame with the
 // system menu and both boxes, or a fixed dialog frame with only the close box.
@@ -68,6 +70,9 @@ extern const wchar_t ControlProperty[];
 TNativeControl* NativeOf(HWND Window);
 // What every window procedure answers to WM_SETCURSOR while the screen cursor is set.
 bool SetScreenCursorFor(HWND Window);
+// The program's own icon (the executable's icon resource 1) at the system's
+// size for the two metrics, else the system's application icon. Shared: never freed.
+HICON ProgramIcon(int WidthMetric, int HeightMetric);
 // The window class of forms, registered at start-up.
 extern const wchar_t FormClassName[];
 // Takes Font (owned) for Handle, and for a form's controls that have none of their own.

@@ -121,6 +121,7 @@ LRESULT CALLBACK ControlProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LP
                            LParam);
   const WNDPROC defaultProc = native->DefaultProc;
   if (Message == WM_SETCURSOR && SetScreenCursorFor(Window)) return TRUE;
+  if (Message == WM_SETFOCUS) RawControlFocused(native->Control);
   if (IsKeyMessage(Message)) return KeyToCore(native, Window, Message, WParam, LParam, defaultProc);
   if (MouseToCore(native, Message, WParam, LParam)) return 0;
   return CallWindowProcW(defaultProc, Window, Message, WParam, LParam);
@@ -150,7 +151,7 @@ LRESULT CALLBACK FormProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LPara
     case WM_CTLCOLORBTN: {
       auto dc = reinterpret_cast<HDC>(WParam);
       SetBkColor(dc, native->Color);
-      SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+      SetTextColor(dc, ColorRefOf(native->TextColor));
       return reinterpret_cast<LRESULT>(native->Brush);
     }
     case WM_ERASEBKGND: {
@@ -172,19 +173,23 @@ LRESULT CALLBACK FormProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LPara
       return 0;
     case WM_ACTIVATE:
       if (LOWORD(WParam) == WA_INACTIVE) {
-        HWND focus = GetFocus();
-        native->LastFocus = focus && IsChild(Window, focus) ? focus : nullptr;
         RawDeactivated(form);
         return 0;
       }
-      // The control that had the focus gets it back, as in a dialog.
-      if (native->LastFocus && IsWindow(native->LastFocus) && IsChild(Window, native->LastFocus) &&
-          IsWindowVisible(native->LastFocus) && IsWindowEnabled(native->LastFocus)) {
-        ::SetFocus(native->LastFocus);
-        return 0;
-      }
-      break;
+      // As the system's own handling does, the window takes the focus, unless
+      // one of its controls has it already (given back at WM_SETFOCUS).
+      if (!IsIconic(Window) && !IsChild(Window, GetFocus())) ::SetFocus(Window);
+      return 0;
+    // Activated, restored from minimised (which may come without a
+    // deactivation before it) or shown again: the core passes the focus on.
+    case WM_SETFOCUS:
+      RawFormFocused(form);
+      return 0;
     case WM_SIZE:
+      // Restored from minimised with the focus on the window itself, which
+      // already had it: no WM_SETFOCUS comes, and the core passes it on here.
+      if (WParam != SIZE_MINIMIZED && GetFocus() == Window) RawFormFocused(form);
+      [[fallthrough]];
     case WM_MOVE: {
       if (IsIconic(Window)) break;
       RECT outer;

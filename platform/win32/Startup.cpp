@@ -6,6 +6,15 @@
 
 const wchar_t FormClassName[] = L"VeskariForm";
 
+HICON ProgramIcon(int WidthMetric, int HeightMetric) {
+  const int width = GetSystemMetrics(WidthMetric);
+  const int height = GetSystemMetrics(HeightMetric);
+  if (auto icon = static_cast<HICON>(
+          LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON, width, height, LR_SHARED)))
+    return icon;
+  return static_cast<HICON>(LoadImageW(nullptr, SystemResource(IDI_APPLICATION), IMAGE_ICON, width, height, LR_SHARED));
+}
+
 bool Native::Startup(const char*, std::string& Failure) {
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;

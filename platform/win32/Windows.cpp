@@ -13,11 +13,6 @@ bool IsForm(const TNativeControl* Handle) {
   return Handle->Kind == TControlKind::ckForm;
 }
 
-COLORREF ColorRefOf(TColor Color) {
-  if (Color & clSystemColor) return GetSysColor(Color & 0xFF);
-  return static_cast<COLORREF>(Color) & 0x00FFFFFF;
-}
-
 void SetWindowFont(HWND Window, HFONT Font) {
   SendMessageW(Window, WM_SETFONT, reinterpret_cast<WPARAM>(Font), TRUE);
 }
@@ -64,10 +59,10 @@ bool Made(TNativeControl* Native, std::string& Failure) {
 // dialogs, has no icon and a menu of Close alone.
 void DressFrame(HWND Window, TBorderStyle Style) {
   const bool dialog = Style == TBorderStyle::bsDialog;
-  HICON icon = dialog ? nullptr : LoadIconW(nullptr, SystemResource(IDI_APPLICATION));
-  // The small icon the caption shows is made of the big one.
-  SendMessageW(Window, WM_SETICON, ICON_SMALL, 0);
-  SendMessageW(Window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+  HICON big = dialog ? nullptr : ProgramIcon(SM_CXICON, SM_CYICON);
+  HICON small = dialog ? nullptr : ProgramIcon(SM_CXSMICON, SM_CYSMICON);
+  SendMessageW(Window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+  SendMessageW(Window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
   if (!dialog) {
     GetSystemMenu(Window, TRUE);
     return;
@@ -77,6 +72,17 @@ void DressFrame(HWND Window, TBorderStyle Style) {
     if (GetMenuItemID(menu, i) != SC_CLOSE) DeleteMenu(menu, static_cast<UINT>(i), MF_BYPOSITION);
 }
 
+// How the program's starter asked its window to be shown (a shortcut's "Run"
+// setting, start /min). Windows answers SW_SHOWDEFAULT with it; Wine does
+// not, so it is read here.
+int StartupShowCommand() {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  GetStartupInfoW(&startup);
+  if (!(startup.dwFlags & STARTF_USESHOWWINDOW) || startup.wShowWindow == SW_SHOWDEFAULT) return SW_SHOWNORMAL;
+  return startup.wShowWindow;
+}
+
 void PlaceWindow(HWND Window, const TRect& Bounds) {
   UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
   if (!IsWindowVisible(Window)) flags |= SWP_NOREDRAW | SWP_NOCOPYBITS;
@@ -84,6 +90,11 @@ void PlaceWindow(HWND Window, const TRect& Bounds) {
 }
 
 }  // namespace
+
+COLORREF ColorRefOf(TColor Color) {
+  if (Color & clSystemColor) return GetSysColor(Color & 0xFF);
+  return static_cast<COLORREF>(Color) & 0x00FFFFFF;
+}
 
 std::pair<DWORD, DWORD> FrameStylesOf(TBorderStyle Style) {
   if (Style == TBorderStyle::bsDialog) return {WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME};
@@ -235,6 +246,12 @@ void Native::SetColor(TNativeControl* Handle, TColor Color) {
     RedrawWindow(Handle->Window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
+void Native::SetTextColor(TNativeControl* Handle, TColor Color) {
+  Handle->TextColor = Color;
+  if (Handle->Window && IsWindowVisible(Handle->Window))
+    RedrawWindow(Handle->Window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
 void Native::SetIcon(TNativeControl* Handle, TSystemIcon Icon) {
   if (!Handle->Window || Handle->Kind != TControlKind::ckImage) return;
   const wchar_t* id = nullptr;
@@ -327,9 +344,19 @@ TAccessibleView Native::AccessibleView(const TNativeControl* Handle) {
 
 void Native::Show(TNativeControl* Handle) {
   if (!Handle->Window) return;
-  ShowWindow(Handle->Window, SW_SHOW);
-  // Showing activates the window; only one shown behind another program's needs more.
-  if (IsForm(Handle) && GetForegroundWindow() != Handle->Window) SetForegroundWindow(Handle->Window);
+  // The main form's first show is as the program's starter asked.
+  static bool mainFormShown = false;
+  int command = SW_SHOW;
+  if (IsForm(Handle) && Application && Handle->Control == Application->MainForm() && !mainFormShown) {
+    mainFormShown = true;
+    command = StartupShowCommand();
+  }
+  ShowWindow(Handle->Window, command);
+  // Showing activates the window; only one shown behind another program's
+  // needs more. A window started minimised or inactive stays so.
+  if (IsForm(Handle) && command != SW_SHOWNOACTIVATE && command != SW_SHOWNA && IsWindowVisible(Handle->Window) &&
+      !IsIconic(Handle->Window) && GetForegroundWindow() != Handle->Window)
+    SetForegroundWindow(Handle->Window);
 }
 
 void Native::Hide(TNativeControl* Handle) {
@@ -354,11 +381,9 @@ TForm* Native::ActiveForm() {
 void Native::SetFocus(TNativeControl* Handle) {
   if (!Handle->Window) return;
   HWND top = IsForm(Handle) ? Handle->Window : GetAncestor(Handle->Window, GA_ROOT);
-  // A form not shown yet gets the focus on its control when it is activated.
-  if (top && !IsWindowVisible(top)) {
-    if (TNativeControl* form = NativeOf(top); form && form != Handle) form->LastFocus = Handle->Window;
-    return;
-  }
+  // A form not shown yet, or minimised, is not to be activated by this: the
+  // core gives the focus to the control once the form's window takes it.
+  if (top && (!IsWindowVisible(top) || IsIconic(top))) return;
   ::SetFocus(Handle->Window);
 }
 

@@ -74,6 +74,25 @@ protected:
   }
 
   TControl* Control(const char* name) { return static_cast<TControl*>(Form->FindComponent(name)); }
+  // Handles messages until Done holds or a second has passed; Done's last
+  // answer. A window system activates and focuses in its own time.
+  static bool Eventually(const std::function<bool()>& Done) {
+    for (int i = 0; i < 500 && !Done(); ++i) {
+      Application->ProcessMessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return Done();
+  }
+  // The name of the form's focused control once it is Wanted, else the last one seen.
+  static std::string NameOfFocused(TForm* Form, const char* Wanted) {
+    std::string name;
+    Eventually([&] {
+      TControl* focused = Form->ActiveControl();
+      name = focused ? focused->Name() : "none";
+      return name == Wanted;
+    });
+    return name;
+  }
   TControl* Target(const char* name) { return *name ? Control(name) : Form.get(); }
 
   static TRawKey Raw(TKey key, bool repeat = false, TShiftState shift = 0, char character = 0, bool system = false) {
@@ -171,6 +190,98 @@ TEST_F(CoreRules, TabAndShiftTabFollowTheTabOrder) {
     visited.push_back(Form->ActiveControl() ? Form->ActiveControl()->Name() : "none");
   }
   EXPECT_EQ(visited, (std::vector<std::string>{"Button2", "Edit1", "Edit2", "Button1", "Edit2", "Edit1"}));
+}
+
+// Whatever takes the form away and brings it back, the control that had the
+// focus has it again: the one the core focused, or the one the system
+// reports focused (as by a click). Hidden forms come back after another
+// window had the activation, as each window system then activates them.
+TEST_F(CoreRules, FocusComesBackToTheControlThatHadIt) {
+  TForm other(Application);
+  other.SetClientSize(120, 60);
+  const auto otherActive = [&other] {
+    other.Show();
+    ASSERT_TRUE(Eventually([&] { return Native::ActiveForm() == &other; }));
+  };
+  const auto hiddenAndShown = [this, otherActive] {
+    Form->Hide();
+    otherActive();
+    Form->Show();
+  };
+  struct TCase {
+    const char* Case;
+    const char* Focused;
+    bool BySystem;
+    std::function<void()> AwayAndBack;
+  };
+  const TCase cases[] = {
+      {"hidden_and_shown_again", "Edit2", false, hiddenAndShown},
+      {"focused_by_the_system_hidden_and_shown_again", "Edit1", true, hiddenAndShown},
+      // As a restore from minimised does, with no deactivation before it.
+      {"form_window_takes_the_focus_without_a_deactivation", "Edit2", true,
+       [this] {
+         Native::SetFocus(NativeHandleOf(Form.get()));
+         RawFormFocused(Form.get());
+       }},
+      {"another_window_active_and_back", "Edit1", false,
+       [this, otherActive] {
+         otherActive();
+         Native::Activate(NativeHandleOf(Form.get()));
+       }},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    TControl* focused = Control(row.Focused);
+    if (row.BySystem) Native::SetFocus(NativeHandleOf(focused));
+    else focused->SetFocus();
+    ASSERT_EQ(NameOfFocused(Form.get(), row.Focused), row.Focused);
+    row.AwayAndBack();
+    EXPECT_EQ(NameOfFocused(Form.get(), row.Focused), row.Focused);
+    other.Hide();
+    Control("Button1")->SetFocus();
+  }
+}
+
+TEST_F(CoreRules, FocusedControlThatIsGoneLeavesTheFirstInTheTabOrder) {
+  TForm other(Application);
+  other.SetClientSize(120, 60);
+  auto* edit = new TEdit(Form.get(), Form.get());
+  edit->SetName("Edit3");
+  edit->SetTabOrder(4);
+  edit->SetFocus();
+  ASSERT_EQ(NameOfFocused(Form.get(), "Edit3"), "Edit3");
+  delete edit;
+  Form->Hide();
+  other.Show();
+  ASSERT_TRUE(Eventually([&] { return Native::ActiveForm() == &other; }));
+  Form->Show();
+  EXPECT_EQ(NameOfFocused(Form.get(), "Button1"), "Button1");
+}
+
+// Black or white on a fixed colour by its lightness, whatever the user's
+// scheme makes of the window-text colour; a system colour keeps the scheme's.
+TEST_F(CoreRules, TextColorReadsOnTheFormsBackground) {
+  struct TCase {
+    const char* Case;
+    TColor Background;
+    TColor Text;
+  };
+  const TCase cases[] = {
+      {"aqua", clAqua, clBlack},
+      {"white", clWhite, clBlack},
+      {"yellow", 0x0000FFFF, clBlack},
+      {"light_grey", 0x00C0C0C0, clBlack},
+      {"mid_grey_just_dark", 0x007F7F7F, clWhite},
+      {"navy", 0x00800000, clWhite},
+      {"pure_blue", 0x00FF0000, clWhite},
+      {"black", clBlack, clWhite},
+      {"button_face_follows_the_scheme", clBtnFace, clWindowText},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    Form->SetColor(row.Background);
+    EXPECT_EQ(Form->TextColor(), row.Text);
+  }
 }
 
 TEST_F(CoreRules, KeysTheCoreTakesAreKeptFromTheNativeControl) {
@@ -398,6 +509,13 @@ TEST_F(ModalRules, DialogIsModalToScreenReadersOnlyWhileShownModally) {
   look("dialog_given_a_sizeable_frame", Dialog);
   EXPECT_EQ(seen, (std::vector<std::string>{"dialog_in_its_loop:dialog:modal", "window_behind_it:frame",
                                             "dialog_after_its_loop:dialog", "dialog_given_a_sizeable_frame:frame"}));
+  delete Dialog;
+}
+
+TEST_F(ModalRules, ControlThatHadTheFocusHasItBackAfterTheDialog) {
+  Control("Edit2")->SetFocus();
+  EXPECT_EQ(RunModal([](TForm* dialog) { dialog->SetModalResult(mrOk); }), mrOk);
+  EXPECT_EQ(NameOfFocused(Form.get(), "Edit2"), "Edit2");
   delete Dialog;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -318,6 +320,60 @@ TEST_F(MessageDialog, StyledDialogIsTheBuildersLessFortyPixelsOnAqua) {
     EXPECT_EQ(styled->Color(), 0x00FFFF00);
     EXPECT_EQ(NativeWidget(styled.get())->palette().color(QPalette::Window), QColor(0, 255, 255));
     EXPECT_EQ(built->Color(), clBtnFace);
+  }
+}
+
+// The application's palette for one test, with another WindowText, as a dark
+// colour scheme gives it.
+class TWindowTextScope {
+public:
+  explicit TWindowTextScope(const std::optional<QColor>& Color) : FSaved(QApplication::palette()) {
+    if (!Color) return;
+    QPalette palette = FSaved;
+    palette.setColor(QPalette::WindowText, *Color);
+    QApplication::setPalette(palette);
+  }
+  ~TWindowTextScope() { QApplication::setPalette(FSaved); }
+  TWindowTextScope(const TWindowTextScope&) = delete;
+  TWindowTextScope& operator=(const TWindowTextScope&) = delete;
+
+private:
+  QPalette FSaved;
+};
+
+TEST_F(MessageDialog, TextOnAquaIsBlackWhateverThePalettesWindowText) {
+  struct TCase {
+    const char* Case;
+    std::optional<QColor> WindowText;
+  };
+  const TCase cases[] = {
+      {"palette_as_it_is", std::nullopt},
+      {"dark_palettes_white_text", QColor(255, 255, 255)},
+      {"yellow_text", QColor(255, 255, 0)},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    const TWindowTextScope scheme(row.WindowText);
+    const QColor schemes = QApplication::palette().color(QPalette::WindowText);
+    std::unique_ptr<TForm> dialog(BuildTypedMessage("Readable text on aqua", mtInformation));
+    QWidget* message = Part(dialog.get(), "Message");
+    EXPECT_EQ(message->palette().color(QPalette::WindowText), QColor(0, 0, 0));
+    // Drawn as the user sees it: aqua (no red) and black, and the edges of
+    // the letters between them; a light text colour would bring red in.
+    const QImage drawn = message->grab().toImage();
+    int dark = 0, reddish = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+      for (int x = 0; x < drawn.width(); ++x) {
+        const QColor pixel = drawn.pixelColor(x, y);
+        dark += pixel.green() < 128;
+        reddish += pixel.red() > 0;
+      }
+    EXPECT_GT(dark, 20) << "no text drawn";
+    EXPECT_EQ(reddish, 0) << "text drawn in another colour than black";
+    // On the system's button face the text keeps the palette's colour.
+    TForm plain(Application);
+    auto* label = new TLabel(&plain, &plain);
+    EXPECT_EQ(NativeWidget(label)->palette().color(QPalette::WindowText), schemes);
   }
 }
 
