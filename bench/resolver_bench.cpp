@@ -2,11 +2,16 @@
 // same names, once through the hosts file and once through the test DNS
 // server. Runs inside scripts/sandbox, with the platform started offscreen, or
 // with VESKARI_BENCH_PLATFORM=xcb on the real X platform with the lookup
-// window shown, where each hourglass goes to the X server and back: the cost
-// a user pays.
+// window shown, where each hourglass goes to the X server: the cost a user
+// pays. There the floor is not the bare calls alone but bench/hourglass_floor,
+// a bare C program that makes them with the same two cursor changes around
+// each; it runs beside this one, driven over pipes, so that with random
+// interleaving its runs take turns with ours.
 //
-// After Google Benchmark's own report it prints one line per pair of medians:
+// After Google Benchmark's own report it prints one line per pair of medians,
+// and on the X platform one per lookup against the floor:
 //   median <lookup> <path> <ours_us> <libc_us>
+//   floor <lookup> <path> <ours_us> <floor_us>
 #include "app/DnsCall.h"
 #include "app/Modules.h"
 #include "tools/HostResolution.h"
@@ -17,13 +22,20 @@
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netdb.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
+
+extern char** environ;
 
 namespace {
 
@@ -33,8 +45,75 @@ constexpr const char* DnsName = "trio.veskari.test";
 constexpr const char* DnsAddress = "127.0.2.1";
 constexpr const char* DnsReverseName = "trio.veskari.test";
 
+// bench/hourglass_floor, beside this program, with its own window at the
+// same place as the lookup window.
+class TFloor {
+public:
+  ~TFloor() {
+    if (FToFloor) std::fclose(FToFloor);
+    if (FFromFloor) std::fclose(FFromFloor);
+    if (FPid > 0) waitpid(FPid, nullptr, 0);
+  }
+
+  bool Start() {
+    const std::filesystem::path program =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "hourglass_floor";
+    int toFloor[2], fromFloor[2];
+    if (pipe2(toFloor, O_CLOEXEC) != 0 || pipe2(fromFloor, O_CLOEXEC) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, toFloor[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, fromFloor[1], STDOUT_FILENO);
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    const int spawned = posix_spawn(&FPid, program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(toFloor[0]);
+    close(fromFloor[1]);
+    FToFloor = fdopen(toFloor[1], "w");
+    FFromFloor = fdopen(fromFloor[0], "r");
+    if (spawned != 0) FPid = -1;
+    return spawned == 0 && FToFloor && FFromFloor && Answer() == "ready";
+  }
+
+  // Count lookups back to back, timed by the floor itself; -1 when it failed.
+  double Run(const char* Lookup, const char* Path, long Count) {
+    std::fprintf(FToFloor, "run %s %s %ld\n", Lookup, Path, Count);
+    std::fflush(FToFloor);
+    const std::string answer = Answer();
+    return answer.empty() ? -1 : std::atof(answer.c_str());
+  }
+
+  // The window on top is the one under the pointer, whose cursor the server shows.
+  bool PutOnTop(bool Top) {
+    std::fputs(Top ? "top\n" : "bottom\n", FToFloor);
+    std::fflush(FToFloor);
+    return Answer() == "ok";
+  }
+
+private:
+  std::string Answer() {
+    char line[100];
+    if (!std::fgets(line, sizeof line, FFromFloor)) return "";
+    std::string answer = line;
+    if (!answer.empty() && answer.back() == '\n') answer.pop_back();
+    return answer;
+  }
+
+  pid_t FPid = -1;
+  FILE* FToFloor = nullptr;
+  FILE* FFromFloor = nullptr;
+};
+
+TFloor* Floor = nullptr;
+
+// On the X platform the lookup window is on top for our runs.
+void PutOursOnTop(benchmark::State& state) {
+  if (Floor && !Floor->PutOnTop(false)) state.SkipWithError("the hourglass floor stopped");
+}
+
 void BM_HostToAddress(benchmark::State& state, const char* name) {
   const std::string input = name;
+  PutOursOnTop(state);
   for (auto _ : state) benchmark::DoNotOptimize(HostToAddress(input));
 }
 
@@ -53,7 +132,24 @@ void BM_LibcHostToAddress(benchmark::State& state, const char* name) {
 
 void BM_AddressToHost(benchmark::State& state, const char* address) {
   const std::string input = address;
+  PutOursOnTop(state);
   for (auto _ : state) benchmark::DoNotOptimize(AddressToHost(input));
+}
+
+// The floor's lookups in batches, so that the pipe's round trip falls between
+// batches and the floor's own clock times each batch.
+constexpr long FloorBatch = 128;
+
+void BM_Floor(benchmark::State& state, const char* lookup, const char* path) {
+  if (!Floor->PutOnTop(true)) state.SkipWithError("the hourglass floor stopped");
+  while (state.KeepRunningBatch(FloorBatch)) {
+    const double seconds = Floor->Run(lookup, path, FloorBatch);
+    if (seconds < 0) {
+      state.SkipWithError("the hourglass floor stopped");
+      break;
+    }
+    state.SetIterationTime(seconds);
+  }
 }
 
 void BM_LibcAddressToHost(benchmark::State& state, const char* address) {
@@ -147,6 +243,20 @@ int main(int argc, char* argv[]) {
     StopModules();
     return 1;
   }
+  TFloor floor;
+  if (onX) {
+    if (!floor.Start()) {
+      std::fprintf(stderr, "resolver_bench: the hourglass floor did not start\n");
+      StopModules();
+      return 1;
+    }
+    Floor = &floor;
+    for (const char* lookup : {"HostToAddress", "AddressToHost"})
+      for (const char* path : {"hosts", "dns"})
+        benchmark::RegisterBenchmark(("BM_Floor" + std::string(lookup) + "/" + path).c_str(), BM_Floor, lookup, path)
+            ->Unit(benchmark::kMicrosecond)
+            ->UseManualTime();
+  }
   TMedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
@@ -155,6 +265,9 @@ int main(int argc, char* argv[]) {
       const std::string suffix = std::string(lookup) + "/" + path;
       std::printf("median %s %s %.3f %.3f\n", lookup, path, reporter.Median("BM_" + suffix),
                   reporter.Median("BM_Libc" + suffix));
+      if (onX)
+        std::printf("floor %s %s %.3f %.3f\n", lookup, path, reporter.Median("BM_" + suffix),
+                    reporter.Median("BM_Floor" + suffix));
     }
   StopModules();
   return 0;

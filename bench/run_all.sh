@@ -4,7 +4,8 @@
 # non-zero when a figure misses its target or could not be measured.
 #
 # usage: bench/run_all.sh BUILD_DIR [WIN32_BUILD_DIR]
-#   With WIN32_BUILD_DIR (veskari.exe and win32_probe.exe), also the launch under Wine.
+#   With WIN32_BUILD_DIR (veskari.exe, win32_probe.exe and snapshot_bench.exe),
+#   also the launch and the start-up snapshot under Wine.
 # Environment: VESKARI_BENCH_RUNS, launches of each program (default 31).
 set -euo pipefail
 
@@ -19,7 +20,7 @@ probe_title='Qt probe'
 fail() { echo "bench: $*" >&2; exit 1; }
 [[ -n ${VESKARI_SANDBOX:-} ]] || fail "run inside scripts/sandbox (scripts/bench does)"
 ((runs >= 15)) || fail "VESKARI_BENCH_RUNS must be at least 15"
-for exe in app/veskari bench/qt_probe bench/map_wait bench/resolver_bench; do
+for exe in app/veskari bench/qt_probe bench/map_wait bench/resolver_bench bench/hourglass_floor; do
   [[ -x $build/$exe ]] || fail "$build/$exe is missing; build first"
 done
 
@@ -108,21 +109,34 @@ else
   peer_line="gnome-nettool: not installed here, not measured"
 fi
 
-# --- Lookups against the bare C-library calls ---------------------------------
+# --- Lookups against their floors ---------------------------------------------
 
-# Offscreen, and on the X server while it is still up: there each hourglass
-# goes to the server, as it does for the user.
-for platform in offscreen xcb; do
-  echo "bench: lookups on the $platform platform, $runs repetitions of each, interleaved" >&2
-  VESKARI_BENCH_PLATFORM=$platform "$build/bench/resolver_bench" --benchmark_repetitions="$runs" \
-    --benchmark_min_time=0.2 --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
-    >"$work/resolver-$platform.log" 2>&1 || fail "resolver_bench ($platform) failed: $(cat "$work/resolver-$platform.log")"
-done
-lookup_row() {  # lookup_row PLATFORM LOOKUP PATH LABEL: prints a table row, sets $lookup_ratio
-  local ours libc log=$work/resolver-$1.log
-  read -r _ _ _ ours libc < <(grep "^median $2 $3 " "$log") || fail "no result for $2 $3 ($1): $(cat "$log")"
+# Offscreen against the bare C-library calls, in one process.
+echo "bench: lookups on the offscreen platform, $runs repetitions of each, interleaved" >&2
+VESKARI_BENCH_PLATFORM=offscreen "$build/bench/resolver_bench" --benchmark_repetitions="$runs" \
+  --benchmark_min_time=0.2 --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
+  >"$work/resolver-offscreen.log" 2>&1 || fail "resolver_bench (offscreen) failed: $(cat "$work/resolver-offscreen.log")"
+lookup_row() {  # lookup_row LOOKUP PATH LABEL: prints a table row, sets $lookup_ratio
+  local ours libc log=$work/resolver-offscreen.log
+  read -r _ _ _ ours libc < <(grep "^median $1 $2 " "$log") || fail "no result for $1 $2: $(cat "$log")"
   lookup_ratio=$(ratio "$ours" "$libc")
-  printf '%-34s %12.2f %12.2f %8s %8s\n' "$4" "$ours" "$libc" "$lookup_ratio" 1.25
+  printf '%-34s %12.2f %12.2f %8s %8s\n' "$3" "$ours" "$libc" "$lookup_ratio" 1.25
+}
+
+# On the X server, while it is still up, each hourglass goes to the server, as
+# it does for the user; there the floor is the bare calls with the same two
+# cursor changes, in a C program over Xlib and XCB (bench/hourglass_floor.c),
+# which resolver_bench drives beside itself so that its runs take turns with ours.
+echo "bench: lookups on the X platform against the hourglass floor, $runs repetitions of each, interleaved" >&2
+VESKARI_BENCH_PLATFORM=xcb "$build/bench/resolver_bench" --benchmark_filter='^BM_(HostToAddress|AddressToHost|Floor)' \
+  --benchmark_repetitions="$runs" --benchmark_min_time=0.2 --benchmark_enable_random_interleaving=true \
+  --benchmark_report_aggregates_only=true >"$work/resolver-xcb.log" 2>&1 ||
+  fail "resolver_bench (xcb) failed: $(cat "$work/resolver-xcb.log")"
+floor_row() {  # floor_row LOOKUP PATH LABEL: prints a table row, sets $lookup_ratio
+  local ours floor log=$work/resolver-xcb.log
+  read -r _ _ _ ours floor < <(grep "^floor $1 $2 " "$log") || fail "no result for $1 $2 (X): $(cat "$log")"
+  lookup_ratio=$(ratio "$ours" "$floor")
+  printf '%-34s %12.2f %12.2f %8s %8s\n' "$3" "$ours" "$floor" "$lookup_ratio" 1.25
 }
 
 xvfb_stop
@@ -139,6 +153,21 @@ if [[ -n $win32_build ]]; then
     fail "the Wine launch benchmark failed: $(cat "$work/wine.err")"
   wine_row=$(grep '^Wine launch' "$work/wine.log") || fail "no Wine launch row: $(cat "$work/wine.log")"
   wine_ratio=$(awk '/^wine_launch_vs_win32_probe / { print $2 }' "$work/wine.log")
+fi
+
+# --- The start-up snapshot under Wine -----------------------------------------
+
+wine_snapshot_row="Wine snapshot: snapshot_bench.exe not built, not measured"
+wine_snapshot_ratio=missing
+if [[ -n $win32_build && -x $build/bench/snapshot_bench ]]; then
+  # It fills its directory with the Linux snapshot_bench, with the same mix of entries.
+  "$root/bench/wine_snapshot.sh" "$build/bench/snapshot_bench" "$win32_build" \
+    >"$work/wine-snapshot.log" 2>"$work/wine-snapshot.err" ||
+    fail "the Wine snapshot benchmark failed: $(cat "$work/wine-snapshot.err")"
+  cat "$work/wine-snapshot.err" >&2
+  wine_snapshot_row=$(grep '^Wine, ' "$work/wine-snapshot.log") ||
+    fail "no Wine snapshot row: $(cat "$work/wine-snapshot.log")"
+  wine_snapshot_ratio=$(awk '/^wine_snapshot_vs_listing / { print $2 }' "$work/wine-snapshot.log")
 fi
 
 # --- The start-up snapshot against find ---------------------------------------
@@ -176,24 +205,34 @@ printf '%-34s %12.1f %12.1f %8s %8s\n' "peak RSS after start-up, MB" \
   "$(awk -v a="$veskari_hwm" 'BEGIN { print a / 1024 }')" "$(awk -v a="$probe_hwm" 'BEGIN { print a / 1024 }')" \
   "+$rss_extra" "+3"
 worse() { awk -v a="$1" -v b="$2" 'BEGIN { print (a > b ? a : b) }'; }
-# Each lookup's figure is the worst of its paths on both platforms.
+# Each lookup's figure is the worst of its two paths.
 host_ratio=0
 address_ratio=0
-for platform in offscreen xcb; do
-  lookup_row "$platform" HostToAddress hosts "HostToAddress, hosts, us, $platform"
-  host_ratio=$(worse "$host_ratio" "$lookup_ratio")
-  lookup_row "$platform" HostToAddress dns "HostToAddress, DNS, us, $platform"
-  host_ratio=$(worse "$host_ratio" "$lookup_ratio")
-  lookup_row "$platform" AddressToHost hosts "AddressToHost, hosts, us, $platform"
-  address_ratio=$(worse "$address_ratio" "$lookup_ratio")
-  lookup_row "$platform" AddressToHost dns "AddressToHost, DNS, us, $platform"
-  address_ratio=$(worse "$address_ratio" "$lookup_ratio")
-done
+lookup_row HostToAddress hosts "HostToAddress, hosts, us, offscreen"
+host_ratio=$(worse "$host_ratio" "$lookup_ratio")
+lookup_row HostToAddress dns "HostToAddress, DNS, us, offscreen"
+host_ratio=$(worse "$host_ratio" "$lookup_ratio")
+lookup_row AddressToHost hosts "AddressToHost, hosts, us, offscreen"
+address_ratio=$(worse "$address_ratio" "$lookup_ratio")
+lookup_row AddressToHost dns "AddressToHost, DNS, us, offscreen"
+address_ratio=$(worse "$address_ratio" "$lookup_ratio")
+host_floor_ratio=0
+address_floor_ratio=0
+floor_row HostToAddress hosts "HostToAddress, hosts, us, X"
+host_floor_ratio=$(worse "$host_floor_ratio" "$lookup_ratio")
+floor_row HostToAddress dns "HostToAddress, DNS, us, X"
+host_floor_ratio=$(worse "$host_floor_ratio" "$lookup_ratio")
+floor_row AddressToHost hosts "AddressToHost, hosts, us, X"
+address_floor_ratio=$(worse "$address_floor_ratio" "$lookup_ratio")
+floor_row AddressToHost dns "AddressToHost, DNS, us, X"
+address_floor_ratio=$(worse "$address_floor_ratio" "$lookup_ratio")
 printf '%-34s %12s %12s %8s %8s\n' "snapshot per entry vs find" "" "" "$snapshot_value" "$snapshot_target"
 printf '%-34s %12s %12s %8s %8s\n' "snapshot growth 10k to 100k" "" "" "$growth_value" "$growth_target"
 printf '%-34s %12s %12s %8s %8s\n' "snapshot vs one getdents64 pass" "" "" "$listing_value" "$listing_target"
 echo "$wine_row"
-echo "Reference: the Qt probe for launch and memory, the bare C-library calls for lookups, a bare Win32 window under Wine."
+echo "$wine_snapshot_row"
+echo "Reference: the Qt probe for launch and memory, the bare C-library calls for lookups offscreen and"
+echo "the same with the two cursor changes on X (hourglass_floor), a bare Win32 window under Wine."
 echo "$peer_line"
 grep -v -E '^snapshot_(vs_find|growth_10k_to_100k|vs_listing) ' "$snapshot_log" | sed 's/^/snapshot: /' || true
 echo
@@ -201,10 +240,13 @@ figures="launch_vs_qt_probe $launch_ratio 1.15
 rss_extra_mb $rss_extra 3
 host_to_address_vs_libc $host_ratio 1.25
 address_to_host_vs_libc $address_ratio 1.25
+host_to_address_vs_hourglass_floor $host_floor_ratio 1.25
+address_to_host_vs_hourglass_floor $address_floor_ratio 1.25
 snapshot_vs_find $snapshot_value $snapshot_target
 snapshot_growth_10k_to_100k $growth_value $growth_target
 snapshot_vs_listing $listing_value $listing_target
-wine_launch_vs_win32_probe $wine_ratio 1.15"
+wine_launch_vs_win32_probe $wine_ratio 1.15
+wine_snapshot_vs_listing ${wine_snapshot_ratio:-missing} 2.5"
 echo "$figures"
 # A figure that is no number (missing, nan) fails as surely as one above its target.
 "$root/bench/check_figures" <<<"$figures"

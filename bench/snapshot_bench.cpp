@@ -5,6 +5,8 @@
 // start-up must stay within.
 // Usage: snapshot_bench [runs]   (at least 15; the temporary directories go
 // under $TMPDIR)
+//        snapshot_bench --populate DIR ENTRIES   makes DIR with the same mix of
+// entries and ends, for the same benchmark under Wine (bench/wine_snapshot.sh)
 #include "bench/BareListing.h"
 #include "platform/SysUtils.h"
 #include "tools/Home.h"
@@ -128,6 +130,12 @@ void WarmUp(const TSize& Size) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--populate") == 0) {
+    const int entries = std::atoi(argv[3]);
+    if (entries <= 0 || fs::exists(argv[2])) Fail("--populate wants a new directory and a number of entries");
+    Populate(argv[2], entries);
+    return 0;
+  }
   InitCommandLine(argc, argv);
   const int runs = std::max(15, argc > 1 ? std::atoi(argv[1]) : 21);
   std::string pattern = (fs::temp_directory_path() / "veskari-snapshot-bench-XXXXXX").string();

@@ -40,8 +40,9 @@ TEST_F(LookupWindowState, IconsAreTheProgramsOwnInBothSizes) {
   const HICON small = ProgramIconAt(SM_CXSMICON, SM_CYSMICON);
   ASSERT_NE(large, nullptr) << "this test program carries no icon resource 1";
   ASSERT_NE(small, nullptr);
-  EXPECT_EQ(reinterpret_cast<HICON>(GetClassLongPtrW(window, GCLP_HICON)), large);
-  EXPECT_EQ(reinterpret_cast<HICON>(GetClassLongPtrW(window, GCLP_HICONSM)), small) << "the caption's";
+  // The frame carries them, not the class: a dialog frame of the same class has none.
+  EXPECT_EQ(reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, ICON_BIG, 0)), large);
+  EXPECT_EQ(reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, ICON_SMALL, 0)), small) << "the caption's";
   EXPECT_NE(large, LoadIconW(nullptr, SystemResource(IDI_APPLICATION)));
 }
 
