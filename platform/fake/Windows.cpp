@@ -1,6 +1,6 @@
 // The fake back end's windows: records that keep what the core set. Showing a
-// form activates it, as a window system does; the form that loses the
-// activation hears of it.
+// form activates it, as a window system does; the forms that lose and gain
+// the activation hear of it.
 #include "platform/fake/Backend.h"
 
 #include <algorithm>
@@ -21,6 +21,7 @@ void ActivateRecord(TNativeControl* Form) {
   TNativeControl* previous = Active;
   Active = Form;
   if (previous) RawDeactivated(static_cast<TForm*>(previous->Control));
+  RawActivated(static_cast<TForm*>(Form->Control));
 }
 
 // The activation passes to the last shown form that is still visible.
@@ -34,6 +35,7 @@ void ActivateAnother(TNativeControl* Going) {
     }
   if (Focus && FormRecordOf(Focus) == Going) Focus = nullptr;
   RawDeactivated(static_cast<TForm*>(Going->Control));
+  if (Active) RawActivated(static_cast<TForm*>(Active->Control));
 }
 
 }  // namespace
@@ -79,6 +81,7 @@ void Native::SetFormBounds(TNativeControl* Handle, const TFormRects& Rects) {
 
 void Native::SetText(TNativeControl* Handle, const std::string& Text) {
   Handle->Text = Text;
+  Handle->AllSelected = false;
 }
 
 std::string Native::Text(const TNativeControl* Handle) {
@@ -152,6 +155,10 @@ void Native::SetFocus(TNativeControl* Handle) {
 
 bool Native::HasFocus(const TNativeControl* Handle) {
   return Focus == Handle && FormRecordOf(Focus)->Visible;
+}
+
+void Native::SelectAll(TNativeControl* Handle) {
+  if (Handle->Kind == TControlKind::ckEdit) Handle->AllSelected = true;
 }
 
 void Native::BeginModal(TNativeControl* Form) {

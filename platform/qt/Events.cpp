@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWindow>
 
 namespace {
 
@@ -21,6 +22,20 @@ TMouseButton MouseButtonOf(Qt::MouseButton Button) {
 
 bool IsMouseButton(Qt::MouseButton Button) {
   return Button == Qt::LeftButton || Button == Qt::RightButton || Button == Qt::MiddleButton;
+}
+
+// Input the core is not told of, or told of without a verdict: a form that a
+// modal one keeps from input never gets it.
+bool KeptFromBlockedForms(QEvent::Type Type) {
+  switch (Type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::InputMethod: return true;
+    default: return false;
+  }
 }
 
 }  // namespace
@@ -40,6 +55,14 @@ void TQtEventBridge::Detach(QWidget* Widget) {
   Widget->removeEventFilter(this);
 }
 
+void TQtEventBridge::AttachWindow(QWidget* FormWidget) {
+  QWindow* window = FormWidget->windowHandle();
+  if (!window || FControls.contains(window)) return;
+  FControls.insert(window, ControlOf(FormWidget));
+  window->installEventFilter(this);
+  connect(window, &QObject::destroyed, this, [this](QObject* gone) { FControls.remove(gone); });
+}
+
 TControl* TQtEventBridge::ControlOf(const QObject* Object) const {
   return FControls.value(Object, nullptr);
 }
@@ -49,6 +72,10 @@ bool TQtEventBridge::eventFilter(QObject* Watched, QEvent* Event) {
   if (!control) return false;
   TForm* form = FormOf(control);
   if (!form) return false;
+  // Qt blocks no window for a modal one (Native::BeginModal): the core does.
+  // At the window, before Qt gives the focus to the widget pressed on.
+  if (KeptFromBlockedForms(Event->type()) && ModalFormOver(control)) return true;
+  if (Watched->isWindowType()) return false;
   switch (Event->type()) {
     case QEvent::KeyPress:
       if (PassedOnByFocusedControl(control, form)) return false;
@@ -71,6 +98,10 @@ bool TQtEventBridge::eventFilter(QObject* Watched, QEvent* Event) {
     }
     case QEvent::WindowDeactivate:
       if (control == form) RawDeactivated(form);
+      return false;
+    case QEvent::FocusIn:
+      // Qt gives the focus back to the window's focus widget once the window is active.
+      if (static_cast<QFocusEvent*>(Event)->reason() == Qt::ActiveWindowFocusReason) RawActivated(form);
       return false;
     case QEvent::Close:
       if (control != form) return false;

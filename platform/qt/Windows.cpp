@@ -10,6 +10,7 @@
 #include <QMoveEvent>
 #include <QResizeEvent>
 #include <QStyle>
+#include <QValidator>
 
 #include <algorithm>
 
@@ -46,6 +47,24 @@ void TFormWidget::ReportBounds() {
   RawFormBoundsChanged(static_cast<TForm*>(FNative->Control), TRectKind::Client,
                        {client.x(), client.y(), client.width(), client.height()});
 }
+
+// A one-line edit keeps only the first line of the text the user puts in
+// (pasted, dropped, from the selection), as the system's one-line edit does.
+// The text had no line break before, so the first one lies in what came in,
+// which ends at the caret: the rest of it goes.
+class TFirstLineOnly : public QValidator {
+public:
+  using QValidator::QValidator;
+  State validate(QString& Text, int& Caret) const override {
+    const auto isBreak = [](QChar c) { return c == u'\n' || c == u'\r'; };
+    const auto lineBreak = std::find_if(Text.cbegin(), Text.cend(), isBreak);
+    if (lineBreak == Text.cend()) return Acceptable;
+    const auto at = static_cast<int>(lineBreak - Text.cbegin());
+    Text.remove(at, (Caret > at ? Caret : Text.size()) - at);
+    Caret = at;
+    return Acceptable;
+  }
+};
 
 QColor QtColorOf(TColor Color) {
   if (Color == clBtnFace) return QApplication::palette().color(QPalette::Button);
@@ -85,6 +104,7 @@ TNativeControl* Native::Create(TControl* Control, TControlKind Kind, TNativeCont
     case TControlKind::ckEdit: {
       auto* edit = new QLineEdit(parent);
       edit->setMaxLength(32767);
+      edit->setValidator(new TFirstLineOnly(edit));
       widget = edit;
       break;
     }
@@ -134,7 +154,15 @@ void Native::SetText(TNativeControl* Handle, const std::string& Text) {
   switch (Handle->Kind) {
     case TControlKind::ckForm: widget->setWindowTitle(text); break;
     case TControlKind::ckButton: static_cast<QPushButton*>(widget)->setText(text); break;
-    case TControlKind::ckEdit: static_cast<QLineEdit*>(widget)->setText(text); break;
+    case TControlKind::ckEdit: {
+      // The program's own text is kept whole, line breaks and all, as the system's edit keeps it.
+      auto* edit = static_cast<QLineEdit*>(widget);
+      const QValidator* firstLine = edit->validator();
+      edit->setValidator(nullptr);
+      edit->setText(text);
+      edit->setValidator(firstLine);
+      break;
+    }
     case TControlKind::ckLabel:
     case TControlKind::ckImage: static_cast<QLabel*>(widget)->setText(text); break;
   }
@@ -209,6 +237,7 @@ void Native::SetPressed(TNativeControl* Handle, bool Pressed) {
 void Native::Show(TNativeControl* Handle) {
   QWidget* widget = Handle->Widget;
   widget->show();
+  if (Handle->Kind == TControlKind::ckForm) TQtEventBridge::Instance().AttachWindow(widget);
   widget->raise();
   widget->activateWindow();
 }
@@ -239,9 +268,17 @@ bool Native::HasFocus(const TNativeControl* Handle) {
   return widget && widget == QApplication::focusWidget();
 }
 
+void Native::SelectAll(TNativeControl* Handle) {
+  if (auto* edit = qobject_cast<QLineEdit*>(Handle->Widget.data())) edit->selectAll();
+}
+
 void Native::BeginModal(TNativeControl* Form) {
+  // The window manager is told the window is modal, and Qt keeps it in its
+  // list of modal windows, but with no window under it Qt blocks none of the
+  // others: it would drop the keys typed into them before the window manager
+  // has moved the focus, which the core gives to the modal form instead.
   // Qt takes the modality when the window is shown.
-  Form->Widget->setWindowModality(Qt::ApplicationModal);
+  Form->Widget->setWindowModality(Qt::WindowModal);
   Show(Form);
 }
 

@@ -161,9 +161,14 @@ LRESULT CALLBACK FormProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LPara
       if (native->LastFocus && IsWindow(native->LastFocus) && IsChild(Window, native->LastFocus) &&
           IsWindowVisible(native->LastFocus) && IsWindowEnabled(native->LastFocus)) {
         ::SetFocus(native->LastFocus);
+        RawActivated(form);
         return 0;
       }
-      break;
+      {
+        const LRESULT result = DefWindowProcW(Window, Message, WParam, LParam);
+        if (NativeOf(Window)) RawActivated(form);
+        return result;
+      }
     case WM_SIZE:
     case WM_MOVE: {
       if (IsIconic(Window)) break;

@@ -294,6 +294,10 @@ bool Native::HasFocus(const TNativeControl* Handle) {
   return Handle->Window && GetFocus() == Handle->Window;
 }
 
+void Native::SelectAll(TNativeControl* Handle) {
+  if (Handle->Window && Handle->Kind == TControlKind::ckEdit) SendMessageW(Handle->Window, EM_SETSEL, 0, -1);
+}
+
 void Native::BeginModal(TNativeControl* Form) {
   EnumThreadWindows(GetCurrentThreadId(), DisableOtherForm, reinterpret_cast<LPARAM>(Form));
   Show(Form);
