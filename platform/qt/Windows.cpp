@@ -49,21 +49,32 @@ void TFormWidget::ReportBounds() {
 }
 
 // A one-line edit keeps only the first line of the text the user puts in
-// (pasted, dropped, from the selection), as the system's one-line edit does.
-// The text had no line break before, so the first one lies in what came in,
-// which ends at the caret: the rest of it goes.
+// (pasted, dropped, from the selection), as the system's one-line edit does;
+// the program's own text stays whole. What came in lies between the text that
+// is the same before and after the change; from its first line break on, it goes.
 class TFirstLineOnly : public QValidator {
 public:
-  using QValidator::QValidator;
+  explicit TFirstLineOnly(QLineEdit* Edit) : QValidator(Edit), FBefore(Edit->text()) {
+    connect(Edit, &QLineEdit::textChanged, this, [this](const QString& Text) { FBefore = Text; });
+  }
   State validate(QString& Text, int& Caret) const override {
-    const auto isBreak = [](QChar c) { return c == u'\n' || c == u'\r'; };
-    const auto lineBreak = std::find_if(Text.cbegin(), Text.cend(), isBreak);
-    if (lineBreak == Text.cend()) return Acceptable;
-    const auto at = static_cast<int>(lineBreak - Text.cbegin());
-    Text.remove(at, (Caret > at ? Caret : Text.size()) - at);
-    Caret = at;
+    qsizetype start = 0;
+    while (start < Text.size() && start < FBefore.size() && Text[start] == FBefore[start]) ++start;
+    qsizetype end = Text.size();
+    for (qsizetype before = FBefore.size(); end > start && before > start && Text[end - 1] == FBefore[before - 1];
+         --end, --before) {
+    }
+    for (qsizetype at = start; at < end; ++at)
+      if (Text[at] == u'\n' || Text[at] == u'\r') {
+        Text.remove(at, end - at);
+        Caret = static_cast<int>(at);
+        break;
+      }
     return Acceptable;
   }
+
+private:
+  QString FBefore;
 };
 
 QColor QtColorOf(TColor Color) {

@@ -199,6 +199,8 @@ TEST_F(Forms, PasteKeepsTheFirstLine) {
       {"over_the_selection", "old", -1, "new\n", "new", 3},
       {"empty_first_line", "kept", 4, "\nname", "kept", 4},
       {"one_line", "", 0, "plain", "plain", 5},
+      // The program's own line break is not the paste's.
+      {"after_the_programs_own_line_break", "one\r\ntwo", 8, "x\ny", "one\r\ntwox", 9},
   };
   QLineEdit* edit = Field(Widget("Edit1"));
   for (const TCase& row : cases) {
