@@ -53,6 +53,11 @@ void TQtEventBridge::Attach(QWidget* Widget, TControl* Control) {
 void TQtEventBridge::Detach(QWidget* Widget) {
   FControls.remove(Widget);
   Widget->removeEventFilter(this);
+  // The window goes with the widget, and tells of its closing as it goes.
+  if (QWindow* window = Widget->windowHandle()) {
+    FControls.remove(window);
+    window->removeEventFilter(this);
+  }
 }
 
 void TQtEventBridge::AttachWindow(QWidget* FormWidget) {
