@@ -37,3 +37,7 @@ void DetachControls(TForm* Form);
 
 // A button held down by Space goes up unclicked.
 void ReleaseSpaceButton(TForm* Form);
+
+// Where the keyboard's focus (Tab, the first show, the activation) lands on
+// a field, its whole text is selected; a click only places the caret.
+void SelectFieldText(TControl* Control);

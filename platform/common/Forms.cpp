@@ -12,6 +12,9 @@ TScreen* Screen = nullptr;
 
 namespace {
 
+// The forms shown modally, the innermost last.
+std::vector<TForm*> ModalForms;
+
 template <class TEvent>
 TEvent HandlerNamed(const std::vector<std::pair<std::string_view, TEvent>>& Table, const char* Name) {
   if (!Name || !*Name) return nullptr;
@@ -40,6 +43,17 @@ TColor TextColorOn(TColor Background) {
 
 }  // namespace
 
+TForm* ModalFormOver(const TControl* Control) {
+  if (ModalForms.empty()) return nullptr;
+  TForm* modal = ModalForms.back();
+  const TForm* form = FormOf(Control);
+  return form && form != modal ? modal : nullptr;
+}
+
+void SelectFieldText(TControl* Control) {
+  if (Control && Control->Kind() == TControlKind::ckEdit) Native::SelectAll(NativeHandleOf(Control));
+}
+
 TForm::TForm(TComponent* AOwner) : TControl(AOwner, nullptr, TControlKind::ckForm) {
   SetColor(clBtnFace);
   Native::SetAccessibleRole(NativeHandleOf(this), TAccessibleRole::Frame);
@@ -48,7 +62,10 @@ TForm::TForm(TComponent* AOwner) : TControl(AOwner, nullptr, TControlKind::ckFor
 TForm::~TForm() {
   if (Application && Application->FMainForm == this) Application->FMainForm = nullptr;
   // Freed inside its own modal loop: the other windows take input again.
-  if (StateOf(*this).ModalBegun) Native::EndModal(NativeHandleOf(this));
+  if (StateOf(*this).ModalBegun) {
+    std::erase(ModalForms, this);
+    Native::EndModal(NativeHandleOf(this));
+  }
   // The controls' windows go before the window that holds them.
   DestroyComponents();
   DetachControls(this);
@@ -101,7 +118,9 @@ void TForm::FocusNext(bool Backwards) {
   const auto count = static_cast<std::ptrdiff_t>(order.size());
   std::ptrdiff_t index = current == order.end() ? (Backwards ? 0 : -1) : current - order.begin();
   index = (index + (Backwards ? count - 1 : 1)) % count;
-  order[static_cast<std::size_t>(index)]->SetFocus();
+  TControl* next = order[static_cast<std::size_t>(index)];
+  next->SetFocus();
+  SelectFieldText(next);
 }
 
 void TForm::SetBorderStyle(TBorderStyle Value) {
@@ -180,9 +199,17 @@ void TForm::Show() {
 void TForm::FocusFirst() {
   if (ActiveControl()) return;
   const std::vector<TControl*> order = TabOrderList();
-  if (TControl* focused = StateOf(*this).FocusedControl) focused->SetFocus();
-  else if (!order.empty()) order.front()->SetFocus();
-  else Native::SetFocus(NativeHandleOf(this));
+  // The control that had the focus gets it back; a first show starts the tab order.
+  if (TControl* focused = StateOf(*this).FocusedControl) {
+    focused->SetFocus();
+    return;
+  }
+  if (order.empty()) {
+    Native::SetFocus(NativeHandleOf(this));
+    return;
+  }
+  order.front()->SetFocus();
+  SelectFieldText(order.front());
 }
 
 void TForm::Hide() {
@@ -213,8 +240,10 @@ int TForm::ShowModal() {
   FModalResult = 0;
   const bool firstShow = !Visible();
   if (firstShow) PlaceOnScreen();
-  Native::BeginModal(state.Native);
+  // Input the system still reports for the other forms is this form's from now on.
+  ModalForms.push_back(this);
   state.ModalBegun = true;
+  Native::BeginModal(state.Native);
   if (firstShow) FocusFirst();
   FInModalLoop = true;
   // The loop ends once the message that set the result has been handled; a
@@ -225,8 +254,9 @@ int TForm::ShowModal() {
   if (!alive.expired()) {
     result = FModalResult;
     FInModalLoop = false;
-    Native::EndModal(state.Native);
+    std::erase(ModalForms, this);
     state.ModalBegun = false;
+    Native::EndModal(state.Native);
   }
   if (previous && !previousAlive.expired()) Native::Activate(NativeHandleOf(previous));
   Screen->SetCursor(savedCursor);

@@ -93,6 +93,8 @@ void Activate(TNativeControl* Handle);
 TForm* ActiveForm();
 void SetFocus(TNativeControl* Handle);
 bool HasFocus(const TNativeControl* Handle);
+// An edit's whole text selected, the caret at its end.
+void SelectAll(TNativeControl* Handle);
 
 // Shows Form modally: until EndModal the program's other windows take no input.
 void BeginModal(TNativeControl* Form);
@@ -131,6 +133,10 @@ TTextSize MeasureMessageText(const std::string& Text, int Width);
 TNativeControl* NativeHandleOf(const TControl* Control);
 // The form a control lies on, or the form itself.
 TForm* FormOf(const TControl* Control);
+// The modal form that takes the user's input in place of Control's form, or
+// nullptr when that form takes it itself. The back end keeps whatever input it
+// does not report (double clicks, the wheel, ...) from such a form's controls.
+TForm* ModalFormOver(const TControl* Control);
 
 // A key as the back end reports it, translated from the system's event.
 struct TRawKey {
@@ -153,6 +159,8 @@ enum class TKeyVerdict {
 };
 
 // A key went down, with the character it gives. Target is the focused control, or the form.
+// While another form is modal (ModalFormOver), keys go to that form's focused
+// control, and the mouse presses, clicks and close requests of the others do nothing.
 TKeyVerdict RawKeyDown(TControl* Target, const TRawKey& Key);
 TKeyVerdict RawKeyUp(TControl* Target, const TRawKey& Key);
 void RawMouseDown(TControl* Target, TMouseButton Button);
@@ -167,6 +175,9 @@ void RawControlFocused(TControl* Control);
 // The form's own window took the keyboard focus (activated, restored, shown
 // again): the core hands it on to the control that had it last.
 void RawFormFocused(TForm* Form);
+// The form's window became the active one and the system gave the focus back
+// to the control that had it.
+void RawActivated(TForm* Form);
 // The system asks the form to close: its close box, its close-window key, the
 // window manager or compositor. The core decides what happens.
 void RawCloseRequest(TForm* Form);

@@ -1,7 +1,8 @@
 // The core's rules for what the user does, as the back end reports it: the
 // key-up bookkeeping, auto-repeat, key preview, the characters of keys, Tab,
 // Enter and Space on a focused button, the system's window-menu keys, clicks,
-// the focus given back, close requests and bounds changes.
+// the focus given back, the activation, close requests, bounds changes, and
+// the input that a modal form takes from the others.
 #include "platform/Dialogs.h"
 #include "platform/common/ControlState.h"
 
@@ -22,6 +23,12 @@ bool KeyPressTaken(TControl* Target, TForm* Form, char Char) {
   return alive.expired() || key == 0;
 }
 
+// The control of a modal form that gets the keys reported for the other forms.
+TControl* ModalKeyTarget(TForm* Modal) {
+  TControl* focused = Modal->ActiveControl();
+  return focused ? focused : Modal;
+}
+
 }  // namespace
 
 // A button held down by Space goes up unclicked once the Space is let go of
@@ -35,6 +42,13 @@ void ReleaseSpaceButton(TForm* Form) {
 }
 
 TKeyVerdict RawKeyDown(TControl* Target, const TRawKey& Key) {
+  // Typed before the system moved the focus to the modal form, or while the
+  // system still lets another form have it: the key is the modal form's, and
+  // the other form's control never acts on it.
+  if (TForm* modal = ModalFormOver(Target)) {
+    RawKeyDown(ModalKeyTarget(modal), Key);
+    return TKeyVerdict::Taken;
+  }
   TForm* form = FormOf(Target);
   if (!form) return TKeyVerdict::Native;
   TControlState& state = StateOf(*form);
@@ -70,6 +84,10 @@ TKeyVerdict RawKeyDown(TControl* Target, const TRawKey& Key) {
 }
 
 TKeyVerdict RawKeyUp(TControl* Target, const TRawKey& Key) {
+  if (TForm* modal = ModalFormOver(Target)) {
+    RawKeyUp(ModalKeyTarget(modal), Key);
+    return TKeyVerdict::Taken;
+  }
   TForm* form = FormOf(Target);
   if (!form) return TKeyVerdict::Native;
   // The system's own use of the release (Alt or F10 opening the window menu) stays.
@@ -99,11 +117,13 @@ TKeyVerdict RawKeyUp(TControl* Target, const TRawKey& Key) {
 }
 
 void RawMouseDown(TControl* Target, TMouseButton Button) {
+  if (ModalFormOver(Target)) return;
   if (TForm* form = FormOf(Target)) ReleaseSpaceButton(form);
   if (Button == TMouseButton::mbLeft) StateOf(*Target).LeftButtonDown = true;
 }
 
 void RawMouseUp(TControl* Target, TMouseButton Button, bool Inside) {
+  if (ModalFormOver(Target)) return;
   TControlState& state = StateOf(*Target);
   if (Button != TMouseButton::mbLeft || !state.LeftButtonDown) return;
   state.LeftButtonDown = false;
@@ -112,7 +132,7 @@ void RawMouseUp(TControl* Target, TMouseButton Button, bool Inside) {
 }
 
 void RawButtonClicked(TControl* Target) {
-  if (IsButton(Target)) static_cast<TButton*>(Target)->Click();
+  if (IsButton(Target) && !ModalFormOver(Target)) static_cast<TButton*>(Target)->Click();
 }
 
 void RawDeactivated(TForm* Form) {
@@ -130,7 +150,17 @@ void RawFormFocused(TForm* Form) {
   if (TControl* control = StateOf(*Form).FocusedControl) Native::SetFocus(NativeHandleOf(control));
 }
 
+void RawActivated(TForm* Form) {
+  // A form kept from input passes the activation on to the modal form.
+  if (TForm* modal = ModalFormOver(Form)) {
+    Native::Activate(NativeHandleOf(modal));
+    return;
+  }
+  SelectFieldText(Form->ActiveControl());
+}
+
 void RawCloseRequest(TForm* Form) {
+  if (ModalFormOver(Form)) return;
   Form->Close();
 }
 

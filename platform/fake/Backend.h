@@ -25,6 +25,7 @@ struct TNativeControl {
   TSystemIcon Icon = TSystemIcon::None;
   bool WordWrap = false;
   bool Pressed = false;
+  bool AllSelected = false;  // an edit's whole text, until the text changes
   bool Visible = false;
   bool Modal = false;
   TAccessibleRole AccessibleRole = TAccessibleRole::Other;

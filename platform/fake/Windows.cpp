@@ -26,6 +26,7 @@ void ActivateRecord(TNativeControl* Form) {
     Focus = Form;
     RawFormFocused(static_cast<TForm*>(Form->Control));
   }
+  RawActivated(static_cast<TForm*>(Form->Control));
 }
 
 // The activation passes to the last shown form that is still visible.
@@ -39,6 +40,7 @@ void ActivateAnother(TNativeControl* Going) {
     }
   Active = nullptr;
   RawDeactivated(static_cast<TForm*>(Going->Control));
+  if (Active) RawActivated(static_cast<TForm*>(Active->Control));
 }
 
 }  // namespace
@@ -84,6 +86,7 @@ void Native::SetFormBounds(TNativeControl* Handle, const TFormRects& Rects) {
 
 void Native::SetText(TNativeControl* Handle, const std::string& Text) {
   Handle->Text = Text;
+  Handle->AllSelected = false;
 }
 
 std::string Native::Text(const TNativeControl* Handle) {
@@ -187,6 +190,10 @@ void Native::SetFocus(TNativeControl* Handle) {
 
 bool Native::HasFocus(const TNativeControl* Handle) {
   return Focus == Handle && FormRecordOf(Focus)->Visible;
+}
+
+void Native::SelectAll(TNativeControl* Handle) {
+  if (Handle->Kind == TControlKind::ckEdit) Handle->AllSelected = true;
 }
 
 void Native::BeginModal(TNativeControl* Form) {

@@ -33,6 +33,9 @@ public:
   static TQtEventBridge& Instance();
   void Attach(QWidget* Widget, TControl* Control);
   void Detach(QWidget* Widget);
+  // A form's window as Qt made it for its widget, once shown: its input goes
+  // by here before Qt hands it to a widget (and gives the focus on a press).
+  void AttachWindow(QWidget* FormWidget);
   TControl* ControlOf(const QObject* Object) const;
 
 protected:
@@ -44,7 +47,8 @@ private:
 };
 
 // A Qt key event as the core's key record: the key's identity, its
-// virtual-key code by its place on the keyboard, the shift state, repeat, the
+// virtual-key code (by its symbol, or for digits, punctuation and letters of
+// other scripts by its place on the keyboard), the shift state, repeat, the
 // character a Windows keyboard gives for it and whether it is a system key.
 TRawKey RawKeyOf(const QKeyEvent* Event);
 // The virtual-key code of a Qt key, where it has one; 0 otherwise.

@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWindow>
 
 namespace {
 
@@ -29,6 +30,20 @@ bool BlockedByModal(const QWidget* Window) {
   return modal && modal != Window;
 }
 
+// Input the core is not told of, or told of without a verdict: a form that a
+// modal one keeps from input never gets it.
+bool KeptFromBlockedForms(QEvent::Type Type) {
+  switch (Type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::InputMethod: return true;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 TQtEventBridge& TQtEventBridge::Instance() {
@@ -44,6 +59,19 @@ void TQtEventBridge::Attach(QWidget* Widget, TControl* Control) {
 void TQtEventBridge::Detach(QWidget* Widget) {
   FControls.remove(Widget);
   Widget->removeEventFilter(this);
+  // The window goes with the widget, and tells of its closing as it goes.
+  if (QWindow* window = Widget->windowHandle()) {
+    FControls.remove(window);
+    window->removeEventFilter(this);
+  }
+}
+
+void TQtEventBridge::AttachWindow(QWidget* FormWidget) {
+  QWindow* window = FormWidget->windowHandle();
+  if (!window || FControls.contains(window)) return;
+  FControls.insert(window, ControlOf(FormWidget));
+  window->installEventFilter(this);
+  connect(window, &QObject::destroyed, this, [this](QObject* gone) { FControls.remove(gone); });
 }
 
 TControl* TQtEventBridge::ControlOf(const QObject* Object) const {
@@ -55,6 +83,10 @@ bool TQtEventBridge::eventFilter(QObject* Watched, QEvent* Event) {
   if (!control) return false;
   TForm* form = FormOf(control);
   if (!form) return false;
+  // Qt blocks no window for a modal one (Native::BeginModal): the core does.
+  // At the window, before Qt gives the focus to the widget pressed on.
+  if (KeptFromBlockedForms(Event->type()) && ModalFormOver(control)) return true;
+  if (Watched->isWindowType()) return false;
   switch (Event->type()) {
     case QEvent::KeyPress:
       if (PassedOnByFocusedControl(control, form)) return false;
@@ -78,10 +110,10 @@ bool TQtEventBridge::eventFilter(QObject* Watched, QEvent* Event) {
     case QEvent::WindowDeactivate:
       if (control == form) RawDeactivated(form);
       return false;
-    // Qt gives the focus back to a window's control itself when the window is
-    // activated again; the core still keeps it for a form shown again.
     case QEvent::FocusIn:
       if (control != form) RawControlFocused(control);
+      // Qt gives the focus back to the window's focus widget once the window is active.
+      if (static_cast<QFocusEvent*>(Event)->reason() == Qt::ActiveWindowFocusReason) RawActivated(form);
       return false;
     case QEvent::Close:
       if (control != form) return false;

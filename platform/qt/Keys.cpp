@@ -88,11 +88,21 @@ Word VirtualKeyOfPlace(quint32 ScanCode) {
   return 0;
 }
 
-// The key's code by its place on the keyboard where the window system tells it,
-// so Shift and the keyboard layout do not change it; else by Qt's key.
+// A key that gives no character (Enter, Esc, F1, Tab, the arrows, the
+// modifiers, ...) and Space are known by their symbol wherever the key lies:
+// remapped, under another layout, or on a virtual keyboard's keymap. So is a
+// Latin letter, as a Windows keyboard gives the letter's code under any Latin
+// layout. Other characters (digits, punctuation, letters of other scripts)
+// take the code of their place on a US keyboard, so Shift does not change it
+// and a Cyrillic layout keeps the Latin codes, as on Windows; a character on
+// a place without one of its own is known by its symbol again.
 Word VirtualKeyOf(const QKeyEvent* Event) {
-  if (const Word byPlace = VirtualKeyOfPlace(Event->nativeScanCode())) return byPlace;
-  return ::VirtualKeyOf(Event->key());
+  const int key = Event->key();
+  const bool character = key < Qt::Key_Escape && key != Qt::Key_Space;
+  const bool latinLetter = key >= Qt::Key_A && key <= Qt::Key_Z;
+  if (character && !latinLetter)
+    if (const Word byPlace = VirtualKeyOfPlace(Event->nativeScanCode())) return byPlace;
+  return ::VirtualKeyOf(key);
 }
 
 TShiftState ShiftStateOf(Qt::KeyboardModifiers Modifiers) {

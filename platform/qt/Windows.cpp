@@ -11,6 +11,7 @@
 #include <QResizeEvent>
 #include <QStyle>
 #include <QWindow>
+#include <QValidator>
 
 #include <algorithm>
 
@@ -66,6 +67,35 @@ void TFormWidget::ReportBounds() {
                        {client.x(), client.y(), client.width(), client.height()});
 }
 
+// A one-line edit keeps only the first line of the text the user puts in
+// (pasted, dropped, from the selection), as the system's one-line edit does;
+// the program's own text stays whole. What came in lies between the text that
+// is the same before and after the change; from its first line break on, it goes.
+class TFirstLineOnly : public QValidator {
+public:
+  explicit TFirstLineOnly(QLineEdit* Edit) : QValidator(Edit), FBefore(Edit->text()) {
+    connect(Edit, &QLineEdit::textChanged, this, [this](const QString& Text) { FBefore = Text; });
+  }
+  State validate(QString& Text, int& Caret) const override {
+    qsizetype start = 0;
+    while (start < Text.size() && start < FBefore.size() && Text[start] == FBefore[start]) ++start;
+    qsizetype end = Text.size();
+    for (qsizetype before = FBefore.size(); end > start && before > start && Text[end - 1] == FBefore[before - 1];
+         --end, --before) {
+    }
+    for (qsizetype at = start; at < end; ++at)
+      if (Text[at] == u'\n' || Text[at] == u'\r') {
+        Text.remove(at, end - at);
+        Caret = static_cast<int>(at);
+        break;
+      }
+    return Acceptable;
+  }
+
+private:
+  QString FBefore;
+};
+
 QColor QtColorOf(TColor Color) {
   if (Color == clBtnFace) return QApplication::palette().color(QPalette::Button);
   if (Color == clWindowText) return QApplication::palette().color(QPalette::WindowText);
@@ -104,6 +134,7 @@ TNativeControl* Native::Create(TControl* Control, TControlKind Kind, TNativeCont
     case TControlKind::ckEdit: {
       auto* edit = new QLineEdit(parent);
       edit->setMaxLength(32767);
+      edit->setValidator(new TFirstLineOnly(edit));
       widget = edit;
       break;
     }
@@ -153,7 +184,15 @@ void Native::SetText(TNativeControl* Handle, const std::string& Text) {
   switch (Handle->Kind) {
     case TControlKind::ckForm: widget->setWindowTitle(text); break;
     case TControlKind::ckButton: static_cast<QPushButton*>(widget)->setText(text); break;
-    case TControlKind::ckEdit: static_cast<QLineEdit*>(widget)->setText(text); break;
+    case TControlKind::ckEdit: {
+      // The program's own text is kept whole, line breaks and all, as the system's edit keeps it.
+      auto* edit = static_cast<QLineEdit*>(widget);
+      const QValidator* firstLine = edit->validator();
+      edit->setValidator(nullptr);
+      edit->setText(text);
+      edit->setValidator(firstLine);
+      break;
+    }
     case TControlKind::ckLabel:
     case TControlKind::ckImage: static_cast<QLabel*>(widget)->setText(text); break;
   }
@@ -236,6 +275,7 @@ void Native::SetPressed(TNativeControl* Handle, bool Pressed) {
 void Native::Show(TNativeControl* Handle) {
   QWidget* widget = Handle->Widget;
   widget->show();
+  if (Handle->Kind == TControlKind::ckForm) TQtEventBridge::Instance().AttachWindow(widget);
   widget->raise();
   widget->activateWindow();
 }
@@ -266,9 +306,17 @@ bool Native::HasFocus(const TNativeControl* Handle) {
   return widget && widget == QApplication::focusWidget();
 }
 
+void Native::SelectAll(TNativeControl* Handle) {
+  if (auto* edit = qobject_cast<QLineEdit*>(Handle->Widget.data())) edit->selectAll();
+}
+
 void Native::BeginModal(TNativeControl* Form) {
+  // The window manager is told the window is modal, and Qt keeps it in its
+  // list of modal windows, but with no window under it Qt blocks none of the
+  // others: it would drop the keys typed into them before the window manager
+  // has moved the focus, which the core gives to the modal form instead.
   // Qt takes the modality when the window is shown.
-  Form->Widget->setWindowModality(Qt::ApplicationModal);
+  Form->Widget->setWindowModality(Qt::WindowModal);
   Show(Form);
 }
 

@@ -179,6 +179,7 @@ LRESULT CALLBACK FormProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LPara
       // As the system's own handling does, the window takes the focus, unless
       // one of its controls has it already (given back at WM_SETFOCUS).
       if (!IsIconic(Window) && !IsChild(Window, GetFocus())) ::SetFocus(Window);
+      if (NativeOf(Window)) RawActivated(form);
       return 0;
     // Activated, restored from minimised (which may come without a
     // deactivation before it) or shown again: the core passes the focus on.

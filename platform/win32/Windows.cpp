@@ -391,6 +391,10 @@ bool Native::HasFocus(const TNativeControl* Handle) {
   return Handle->Window && GetFocus() == Handle->Window;
 }
 
+void Native::SelectAll(TNativeControl* Handle) {
+  if (Handle->Window && Handle->Kind == TControlKind::ckEdit) SendMessageW(Handle->Window, EM_SETSEL, 0, -1);
+}
+
 void Native::BeginModal(TNativeControl* Form) {
   Form->Modal = true;
   EnumThreadWindows(GetCurrentThreadId(), DisableOtherForm, reinterpret_cast<LPARAM>(Form));

@@ -284,6 +284,69 @@ TEST_F(CoreRules, TextColorReadsOnTheFormsBackground) {
   }
 }
 
+// Where the keyboard puts the focus on a field (Tab, Shift+Tab, the window's
+// activation), its whole text is selected, so typing replaces it; the
+// program's own focus and a click select nothing.
+TEST_F(CoreRules, TheKeyboardsFocusSelectsAFieldsWholeText) {
+  struct TCase {
+    const char* Case;
+    const char* FocusedBefore;
+    std::function<void()> Act;
+    const char* FocusedAfter;
+    std::string Edit1;  // the text each field shows selected
+    std::string Edit2;
+  };
+  const TCase cases[] = {
+      {"tab_into_a_field", "Button2", [this] { RawKeyDown(Control("Button2"), Raw(Tab, false, 0, 9)); }, "Edit1",
+       "alpha", ""},
+      {"shift_tab_into_a_field", "Button1", [this] { RawKeyDown(Control("Button1"), Raw(Tab, false, ssShift, 9)); },
+       "Edit2", "", "beta"},
+      {"tab_from_field_to_field", "Edit1", [this] { RawKeyDown(Control("Edit1"), Raw(Tab, false, 0, 9)); }, "Edit2",
+       "", "beta"},
+      {"tab_onto_a_button", "Edit2", [this] { RawKeyDown(Control("Edit2"), Raw(Tab, false, 0, 9)); }, "Button1", "",
+       ""},
+      {"activation_gives_the_focus_back_selected", "Edit2", [this] { RawActivated(Form.get()); }, "Edit2", "",
+       "beta"},
+      {"focus_set_by_the_program", "Button1", [this] { Control("Edit1")->SetFocus(); }, "Edit1", "", ""},
+      {"click_in_a_field", "Edit1",
+       [this] {
+         RawMouseDown(Control("Edit1"), TMouseButton::mbLeft);
+         RawMouseUp(Control("Edit1"), TMouseButton::mbLeft, true);
+       },
+       "Edit1", "", ""},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    Control(row.FocusedBefore)->SetFocus();
+    // New text leaves nothing selected.
+    Control("Edit1")->SetCaption("alpha");
+    Control("Edit2")->SetCaption("beta");
+    ASSERT_EQ(SelectedText(Control("Edit1")) + SelectedText(Control("Edit2")), "");
+    row.Act();
+    EXPECT_EQ(Form->ActiveControl(), Control(row.FocusedAfter));
+    EXPECT_EQ(SelectedText(Control("Edit1")), row.Edit1);
+    EXPECT_EQ(SelectedText(Control("Edit2")), row.Edit2);
+  }
+}
+
+TEST_F(CoreRules, FirstShowSelectsTheTextOfAFieldFirstInTheTabOrder) {
+  TForm other(Application);
+  other.SetClientSize(200, 60);
+  auto* edit = new TEdit(&other, &other);
+  edit->SetBounds(8, 8, 100, 21);
+  edit->SetTabOrder(0);
+  edit->SetCaption("first");
+  other.Show();
+  EXPECT_EQ(SelectedText(edit), "first");
+  // Once the window system has activated the form too.
+  for (int i = 0; i < 500 && Native::ActiveForm() != &other; ++i) {
+    Application->ProcessMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_EQ(other.ActiveControl(), edit);
+  EXPECT_EQ(SelectedText(edit), "first");
+}
+
 TEST_F(CoreRules, KeysTheCoreTakesAreKeptFromTheNativeControl) {
   constexpr TKey Alt{-64, VK_MENU};
   constexpr TKey F10{-76, 121};
@@ -538,6 +601,65 @@ TEST_F(ModalRules, KeyHandlerThatFreesTheFormEndsTheLoopSafely) {
     EXPECT_EQ(RawKeyDown(dialog, {-9, VK_ESCAPE, 0, false, 27, false}), TKeyVerdict::Taken);
   });
   EXPECT_EQ(result, mrNone);
+}
+
+// Keys the system still reports for another form while a form is modal (typed
+// before the system moved the focus to it) are the modal form's: its handlers
+// see them, the other form's never, not even the release once it is over.
+TEST_F(ModalRules, KeysReportedForAnotherFormReachTheModalForm) {
+  std::vector<std::string> seen;
+  std::vector<TKeyVerdict> verdicts;
+  const int result = RunModal([&](TForm* dialog) {
+    dialog->OnKeyPress = [&seen, dialog](TObject*, char& key) {
+      seen.push_back("press:" + std::to_string(key));
+      if (key == 27) dialog->SetModalResult(mrNo);
+    };
+    dialog->OnKeyUp = [&seen](TObject*, Word& key, TShiftState) { seen.push_back("up:" + std::to_string(key)); };
+    verdicts.push_back(RawKeyDown(Control("Edit1"), Raw(LetterA, false, 0, 'a')));
+    verdicts.push_back(RawKeyUp(Control("Edit1"), Raw(LetterA)));
+    verdicts.push_back(RawKeyDown(Control("Edit1"), Raw(Esc, false, 0, 27)));
+  });
+  EXPECT_EQ(result, mrNo);
+  EXPECT_EQ(seen, (std::vector<std::string>{"press:97", "up:65", "press:27"}));
+  EXPECT_EQ(verdicts, (std::vector<TKeyVerdict>(3, TKeyVerdict::Taken)));
+  // The Esc comes up in the lookup form once the dialog is gone: it went down in the dialog.
+  RawKeyUp(Control("Edit1"), Raw(Esc));
+  EXPECT_TRUE(Log.empty());
+  delete Dialog;
+}
+
+TEST_F(ModalRules, MousePressesClicksAndCloseRequestsForAnotherFormDoNothing) {
+  Form->OnClick = [this](TObject*) { Log.push_back("click:form"); };
+  bool stillShown = false;
+  RunModal([&](TForm* dialog) {
+    RawMouseDown(Form.get(), TMouseButton::mbLeft);
+    RawMouseUp(Form.get(), TMouseButton::mbLeft, true);
+    RawButtonClicked(Control("Button1"));
+    RawCloseRequest(Form.get());
+    stillShown = Form->Visible();
+    dialog->SetModalResult(mrOk);
+  });
+  EXPECT_TRUE(stillShown);
+  EXPECT_TRUE(Log.empty());
+  // Once the dialog is gone the form takes them again.
+  RawButtonClicked(Control("Button1"));
+  EXPECT_EQ(Log, (std::vector<std::string>{"click:Button1"}));
+  delete Dialog;
+}
+
+TEST_F(ModalRules, AnotherFormActivatedPassesTheActivationToTheModalForm) {
+  TForm* activeAfter = nullptr;
+  RunModal([&](TForm* dialog) {
+    Native::Activate(NativeHandleOf(Form.get()));
+    for (int i = 0; i < 500 && Native::ActiveForm() != dialog; ++i) {
+      Application->ProcessMessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    activeAfter = Native::ActiveForm();
+    dialog->SetModalResult(mrOk);
+  });
+  EXPECT_EQ(activeAfter, Dialog);
+  delete Dialog;
 }
 
 TEST_F(CoreRules, ControlOwnedElsewhereOutlivesItsFormSafely) {

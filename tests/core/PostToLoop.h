@@ -1,9 +1,15 @@
-// A message for the loop the core runs next, on whichever back end is linked:
-// how the rows reach a modal form's own loop.
+// What the rows need of whichever back end is linked beside the raw events:
+// a message for the loop the core runs next (how the rows reach a modal
+// form's own loop), and what a native edit shows selected.
 #pragma once
 
 #include <functional>
+#include <string>
+
+class TControl;
 
 void PostToLoop(std::function<void()> Message);
 // Forgets what a test posted and never had handled.
 void DropPostedMessages();
+// The text the native edit behind Control has selected; "" for none.
+std::string SelectedText(const TControl* Control);

@@ -8,3 +8,9 @@ void PostToLoop(std::function<void()> Message) {
 void DropPostedMessages() {
   FakeReset();
 }
+
+// The fake edit knows only whether its whole text is selected.
+std::string SelectedText(const TControl* Control) {
+  const TNativeControl* native = FakeWindowOf(Control);
+  return native && native->AllSelected ? native->Text : std::string();
+}

@@ -1,6 +1,9 @@
 #include "tests/core/PostToLoop.h"
 
+#include "platform/qt/Backend.h"
+
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QMetaObject>
 
 void PostToLoop(std::function<void()> Message) {
@@ -9,4 +12,9 @@ void PostToLoop(std::function<void()> Message) {
 
 void DropPostedMessages() {
   QCoreApplication::processEvents();
+}
+
+std::string SelectedText(const TControl* Control) {
+  const auto* edit = qobject_cast<const QLineEdit*>(NativeWidget(Control));
+  return edit ? edit->selectedText().toStdString() : std::string();
 }

@@ -1,5 +1,7 @@
 #include "tests/core/PostToLoop.h"
 
+#include "platform/win32/Backend.h"
+
 #include <windows.h>
 
 #include <deque>
@@ -26,4 +28,15 @@ void PostToLoop(std::function<void()> Message) {
 
 void DropPostedMessages() {
   Messages.clear();
+}
+
+std::string SelectedText(const TControl* Control) {
+  HWND edit = NativeWindow(Control);
+  if (!edit) return "";
+  DWORD start = 0, end = 0;
+  SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(edit, text.data(), static_cast<int>(text.size()))));
+  if (end > text.size() || start >= end) return "";
+  return Utf8Of(text.substr(start, end - start));
 }

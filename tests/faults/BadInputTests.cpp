@@ -102,8 +102,11 @@ INSTANTIATE_TEST_SUITE_P(
         TNameCase{"blanks_only", TEntry::Typed, "   ", "   ", "   ", ""},
         TNameCase{"control_characters", TEntry::Pasted, "trio\x01\x07\x1b\x7f.veskari.test",
                   "trio\x01\x07\x1b\x7f.veskari.test", "trio\x01\x07\x1b\x7f.veskari.test", ""},
+        // A paste keeps its first line, as a one-line edit keeps it.
         TNameCase{"name_then_tab_and_line_break", TEntry::Pasted, "trio.veskari.test\t\r\n",
-                  "trio.veskari.test\t\r\n", "trio.veskari.test\t\r\n", ""},
+                  "trio.veskari.test\t", "trio.veskari.test\t", ""},
+        TNameCase{"name_then_line_break", TEntry::Pasted, "trio.veskari.test\n", "trio.veskari.test",
+                  "trio.veskari.test", "127.0.2.1"},
         // The resolver takes the name as zero-terminated text.
         TNameCase{"name_then_nul_and_more", TEntry::Pasted, "trio.veskari.test\0junk"s,
                   "trio.veskari.test\0junk"s, "trio.veskari.test", "127.0.2.1"},
@@ -176,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
         TAddressCase{"empty", TEntry::Typed, "", "", INADDR_NONE, ""},
         TAddressCase{"blanks_only", TEntry::Typed, "   ", "   ", INADDR_NONE, ""},
         TAddressCase{"control_characters", TEntry::Pasted, "\x01\x07\x1b\x7f", "\x01\x07\x1b\x7f", INADDR_NONE, ""},
-        TAddressCase{"address_then_tab_and_line_break", TEntry::Pasted, "127.0.2.1\t\r\n", "127.0.2.1\t\r\n",
+        TAddressCase{"address_then_tab_and_line_break", TEntry::Pasted, "127.0.2.1\t\r\n", "127.0.2.1\t",
                      inet_addr("127.0.2.1"), "trio.veskari.test"},
         TAddressCase{"address_then_nul_and_more", TEntry::Pasted, "127.0.2.1\0" "9"s, "127.0.2.1\0" "9"s,
                      inet_addr("127.0.2.1"), "trio.veskari.test"},

@@ -4,6 +4,7 @@
 #include "platform/qt/Backend.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -97,8 +98,10 @@ TEST_F(Forms, KeyPreviewRunsFormHandlerFirstWithTheSameKey) {
   }
 }
 
-// Key events as the X11 backend builds them, with the key's place in the scan code.
-TEST_F(Forms, KeyCodesFollowTheKeysPlaceNotItsSymbol) {
+// Key events as the X11 backend builds them, with the key's place in the
+// scan code: characters other than Latin letters by their place, the other
+// keys by their symbol wherever they lie.
+TEST_F(Forms, KeyCodesFollowTheSymbolOfKeysAndThePlaceOfCharacters) {
   struct TCase {
     const char* Case;
     Qt::Key Key;
@@ -112,6 +115,12 @@ TEST_F(Forms, KeyCodesFollowTheKeysPlaceNotItsSymbol) {
       {"shifted_punctuation", Qt::Key_Question, Qt::ShiftModifier, 61, "?", {"form:fmProbe:191+shift", "edit:Edit1:191+shift"}},
       {"cyrillic_layout_letter", Qt::Key(0x0424), Qt::NoModifier, 38, "ф", {"form:fmProbe:65", "edit:Edit1:65"}},
       {"enter_by_its_symbol", Qt::Key_Return, Qt::NoModifier, 36, "\r", {"form:fmProbe:13", "edit:Edit1:13"}},
+      {"enter_remapped_onto_a_letters_place", Qt::Key_Return, Qt::NoModifier, 38, "\r",
+       {"form:fmProbe:13", "edit:Edit1:13"}},
+      {"escape_remapped_onto_the_caps_lock_place", Qt::Key_Escape, Qt::NoModifier, 66, "\x1b",
+       {"form:fmProbe:27", "edit:Edit1:27"}},
+      {"f1_remapped_onto_a_digits_place", Qt::Key_F1, Qt::NoModifier, 10, "", {"form:fmProbe:112", "edit:Edit1:112"}},
+      {"latin_letter_of_another_layout", Qt::Key_Z, Qt::NoModifier, 29, "z", {"form:fmProbe:90", "edit:Edit1:90"}},
       {"unknown_key_still_reaches_the_control", Qt::Key_LaunchMail, Qt::NoModifier, 0, "", {"form:fmProbe:0", "edit:Edit1:0"}},
   };
   for (const TCase& row : cases) {
@@ -124,6 +133,91 @@ TEST_F(Forms, KeyCodesFollowTheKeysPlaceNotItsSymbol) {
     }
     EXPECT_EQ(Log, row.Expected);
   }
+}
+
+QLineEdit* Field(QWidget* widget) {
+  return qobject_cast<QLineEdit*>(widget);
+}
+
+// The keyboard's focus selects a field's whole text; a click places the caret.
+TEST_F(Forms, TabIntoAFieldSelectsItsTextAndAClickPlacesTheCaret) {
+  Control("Edit1")->SetCaption("alpha");
+  Control("Edit2")->SetCaption("beta");
+  Control("Button2")->SetFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), Widget("Edit1"));
+  EXPECT_EQ(Field(Widget("Edit1"))->selectedText(), "alpha");
+  // Typing replaces the text the focus selected.
+  QTest::keyClicks(Widget("Edit1"), "x");
+  EXPECT_EQ(Control("Edit1")->Caption(), "x");
+  Control("Button1")->SetFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  ASSERT_EQ(QApplication::focusWidget(), Widget("Edit2"));
+  EXPECT_EQ(Field(Widget("Edit2"))->selectedText(), "beta");
+
+  Control("Button1")->SetFocus();
+  QTest::mouseClick(Widget("Edit2"), Qt::LeftButton, Qt::NoModifier, QPoint(4, 10));
+  ASSERT_EQ(QApplication::focusWidget(), Widget("Edit2"));
+  EXPECT_FALSE(Field(Widget("Edit2"))->hasSelectedText());
+  EXPECT_EQ(Field(Widget("Edit2"))->cursorPosition(), 0);
+}
+
+TEST_F(Forms, ActivationGivesTheFocusBackToAFieldWithItsTextSelected) {
+  Control("Edit2")->SetCaption("beta");
+  Control("Edit2")->SetFocus();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Window()));
+  Field(Widget("Edit2"))->setCursorPosition(1);
+  ASSERT_FALSE(Field(Widget("Edit2"))->hasSelectedText());
+  TForm other(Application);
+  other.SetBounds(0, 0, 200, 100);
+  other.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(NativeWidget(&other)));
+  // The user comes back to the window, as by a click on its frame.
+  Window()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Window()));
+  EXPECT_EQ(QApplication::focusWidget(), Widget("Edit2"));
+  EXPECT_EQ(Field(Widget("Edit2"))->selectedText(), "beta");
+}
+
+// A paste keeps the first line of the clipboard's text, as a one-line edit
+// of the system does: a name copied from a terminal with its line break.
+TEST_F(Forms, PasteKeepsTheFirstLine) {
+  struct TCase {
+    const char* Case;
+    const char* Before;
+    int Caret;  // -1: the whole text selected
+    const char* Clipboard;
+    const char* After;
+    int CaretAfter;
+  };
+  const TCase cases[] = {
+      {"trailing_line_feed", "", 0, "trio.veskari.test\n", "trio.veskari.test", 17},
+      {"trailing_carriage_return_and_line_feed", "", 0, "name\r\n", "name", 4},
+      {"lone_carriage_return", "", 0, "a\rb", "a", 1},
+      {"second_line", "", 0, "first\nsecond\nthird", "first", 5},
+      {"into_the_middle", "ab", 1, "X\nY", "aXb", 2},
+      {"over_the_selection", "old", -1, "new\n", "new", 3},
+      {"empty_first_line", "kept", 4, "\nname", "kept", 4},
+      {"one_line", "", 0, "plain", "plain", 5},
+      // The program's own line break is not the paste's.
+      {"after_the_programs_own_line_break", "one\r\ntwo", 8, "x\ny", "one\r\ntwox", 9},
+  };
+  QLineEdit* edit = Field(Widget("Edit1"));
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    Control("Edit1")->SetCaption(row.Before);
+    Control("Edit1")->SetFocus();
+    if (row.Caret < 0) edit->selectAll();
+    else edit->setCursorPosition(row.Caret);
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(row.Clipboard));
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Control("Edit1")->Caption(), row.After);
+    EXPECT_EQ(edit->cursorPosition(), row.CaretAfter);
+  }
+  QGuiApplication::clipboard()->clear();
+  // The program's own text is not the user's: it stays whole.
+  Control("Edit1")->SetCaption("one\r\ntwo");
+  EXPECT_EQ(Control("Edit1")->Caption(), "one\r\ntwo");
 }
 
 TEST_F(Forms, KeyHeldWhileTheWindowLostTheFocusGivesNoKeyUp) {

@@ -1,6 +1,7 @@
 // Qt's key events as the core's key record: a table of X11 key events (key
 // code, modifiers, text) and the record each must give, with the character
-// a Windows keyboard gives for the same key.
+// a Windows keyboard gives for the same key, for keys where a US keyboard has
+// them and keys that lie elsewhere.
 #include "platform/qt/Backend.h"
 
 #include <QKeyEvent>
@@ -66,6 +67,46 @@ TEST(QtKeyRecord, FromQtKeyEvents) {
       {"release_gives_no_character", Release, Qt::Key_A, None, 38, "a", false, {-38, 'A', 0, false, 0, false}},
       {"synthesised_without_scan_code", Press, Qt::Key_Escape, None, 0, "\x1b", false,
        {Qt::Key_Escape, VK_ESCAPE, 0, false, 27, false}},
+      // Keys that give no character, and Space, go by their symbol wherever
+      // the key lies: remapped (xmodmap), another layout, a virtual keyboard's
+      // keymap (wtype gives its keys whatever places are free).
+      {"return_on_the_caps_lock_place", Press, Qt::Key_Return, None, 66, "\r", false,
+       {-66, VK_RETURN, 0, false, 13, false}},
+      {"return_on_a_letters_place", Press, Qt::Key_Return, None, 38, "\r", false,
+       {-38, VK_RETURN, 0, false, 13, false}},
+      {"return_on_a_digits_place_let_go_of", Release, Qt::Key_Return, None, 10, "\r", false,
+       {-10, VK_RETURN, 0, false, 0, false}},
+      {"keypad_enter_on_a_letters_place", Press, Qt::Key_Enter, Qt::KeypadModifier, 58, "\r", false,
+       {-58, VK_RETURN, 0, false, 13, false}},
+      {"ctrl_return_on_a_letters_place_gives_line_feed", Press, Qt::Key_Return, Ctrl, 38, "\r", false,
+       {-38, VK_RETURN, ssCtrl, false, 10, false}},
+      {"escape_on_the_grave_place", Press, Qt::Key_Escape, None, 49, "\x1b", false,
+       {-49, VK_ESCAPE, 0, false, 27, false}},
+      {"escape_on_a_letters_place", Press, Qt::Key_Escape, None, 39, "\x1b", false,
+       {-39, VK_ESCAPE, 0, false, 27, false}},
+      {"f1_on_a_digits_place", Press, Qt::Key_F1, None, 10, "", false, {-10, VK_F1, 0, false, 0, false}},
+      {"f1_on_the_caps_lock_place", Press, Qt::Key_F1, None, 66, "", false, {-66, VK_F1, 0, false, 0, false}},
+      {"tab_on_a_letters_place", Press, Qt::Key_Tab, None, 24, "\t", false, {-24, VK_TAB, 0, false, 9, false}},
+      {"shift_tab_on_a_letters_place", Press, Qt::Key_Backtab, Shift, 24, "", false,
+       {-24, VK_TAB, ssShift, false, 9, false}},
+      {"space_on_the_semicolon_place", Press, Qt::Key_Space, None, 47, " ", false,
+       {-47, VK_SPACE, 0, false, ' ', false}},
+      {"backspace_on_a_brackets_place", Press, Qt::Key_Backspace, None, 34, "\b", false,
+       {-34, VK_BACK, 0, false, 8, false}},
+      {"left_arrow_on_a_letters_place", Press, Qt::Key_Left, None, 40, "", false, {-40, 37, 0, false, 0, false}},
+      {"shift_on_a_digits_place", Press, Qt::Key_Shift, None, 11, "", false, {-11, VK_SHIFT, ssShift, false, 0, false}},
+      // A Latin letter goes by its symbol, as under a Latin layout on Windows
+      // (AZERTY's A lies on the Q place, QWERTZ's Z on the Y place).
+      {"azerty_a_on_the_q_place", Press, Qt::Key_A, None, 24, "a", false, {-24, 'A', 0, false, 'a', false}},
+      {"qwertz_ctrl_z_on_the_y_place_gives_26", Press, Qt::Key_Z, Ctrl, 29, "\x1a", false,
+       {-29, 'Z', ssCtrl, false, 26, false}},
+      {"letter_on_a_place_without_a_character", Press, Qt::Key_A, None, 66, "a", false,
+       {-66, 'A', 0, false, 'a', false}},
+      // Other characters keep the code of their place: AZERTY's digit row gives the digits' codes.
+      {"azerty_ampersand_on_the_1_place", Press, Qt::Key_Ampersand, None, 10, "&", false,
+       {-10, '1', 0, false, '&', false}},
+      {"digit_on_a_place_without_a_character", Press, Qt::Key_5, None, 66, "5", false,
+       {-66, '5', 0, false, '5', false}},
   };
   for (const TCase& row : cases) {
     SCOPED_TRACE(row.Case);

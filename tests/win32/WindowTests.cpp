@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <ostream>
@@ -378,6 +379,94 @@ TEST_F(LookupWindow, AFieldSubclassedAfterUsStillReportsItsKeysToTheCore) {
   // The form goes with the subclass still on: the field's messages end in its class's procedure.
 }
 
+// The clipboard holds Text, as another program copied it.
+void SetClipboardText(HWND Owner, const std::wstring& Text) {
+  ASSERT_TRUE(OpenClipboard(Owner));
+  EmptyClipboard();
+  const std::size_t bytes = (Text.size() + 1) * sizeof(wchar_t);
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  std::memcpy(GlobalLock(memory), Text.c_str(), bytes);
+  GlobalUnlock(memory);
+  EXPECT_NE(SetClipboardData(CF_UNICODETEXT, memory), nullptr);
+  CloseClipboard();
+}
+
+void TapCtrl(WORD Key) {
+  SendKey(VK_CONTROL, false);
+  TapKey(Key);
+  SendKey(VK_CONTROL, true);
+}
+
+// A paste into a field keeps the clipboard's first line: a name copied from a
+// terminal with its line break looks up.
+TEST_F(LookupWindow, PasteKeepsTheFirstLine) {
+  struct TCase {
+    const char* Case;
+    std::wstring Clipboard;
+    std::string Field;
+  };
+  const TCase cases[] = {
+      // Wine's edit ends a line only at a line feed (README).
+      {"lone_carriage_return_stays", L"a\rb", "a\rb"},
+      {"one_line", L"trio.veskari.test", "trio.veskari.test"},
+      {"second_line", L"trio.veskari.test\r\nsecond", "trio.veskari.test"},
+      {"carriage_return_and_line_feed", L"trio.veskari.test\r\n", "trio.veskari.test"},
+      // The last one stays in the field to be looked up.
+      {"line_feed", L"trio.veskari.test\n", "trio.veskari.test"},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    SetClipboardText(NativeWindow(Window), row.Clipboard);
+    Window->Edit1->SetText("");
+    Window->Edit1->SetFocus();
+    TapCtrl('V');
+    ASSERT_TRUE(PumpUntilInputHandled());
+    EXPECT_EQ(Window->Edit1->Text(), row.Field);
+  }
+  RequireSandbox();
+  TResolverObserver observer;
+  TapKey(VK_RETURN);
+  EXPECT_TRUE(PumpUntil([&] { return Window->Edit2->Text() == "127.0.2.1"; })) << Window->Edit2->Text();
+  EXPECT_EQ(observer.Calls.size(), 1u);
+}
+
+std::pair<DWORD, DWORD> Selection(HWND Edit) {
+  DWORD start = 0, end = 0;
+  SendMessageW(Edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  return {start, end};
+}
+
+// Tab and the window's activation select a field's whole text; a click only places the caret.
+TEST_F(LookupWindow, TheKeyboardsFocusSelectsAFieldsTextAndAClickPlacesTheCaret) {
+  Window->Edit1->SetText("alpha");
+  Window->Edit2->SetText("beta");
+  HWND edit1 = NativeWindow(Window->Edit1);
+  HWND edit2 = NativeWindow(Window->Edit2);
+  Window->Button2->SetFocus();
+  TapKey(VK_TAB);
+  ASSERT_TRUE(PumpUntil([&] { return GetFocus() == edit1; }));
+  EXPECT_EQ(Selection(edit1), (std::pair<DWORD, DWORD>{0, 5}));
+  TapKey(VK_TAB);
+  ASSERT_TRUE(PumpUntil([&] { return GetFocus() == edit2; }));
+  EXPECT_EQ(Selection(edit2), (std::pair<DWORD, DWORD>{0, 4}));
+
+  Window->Button1->SetFocus();
+  ClickAt(edit1, 3, 8);
+  ASSERT_TRUE(PumpUntil([&] { return GetFocus() == edit1; }));
+  ASSERT_TRUE(PumpUntilInputHandled());
+  EXPECT_EQ(Selection(edit1), (std::pair<DWORD, DWORD>{0, 0})) << "a click selects nothing";
+
+  // Another window takes the activation, and the lookup window gets it back.
+  SendMessageW(edit1, EM_SETSEL, 2, 2);
+  TForm other(Application);
+  other.SetBounds(0, 0, 200, 100);
+  ASSERT_TRUE(ShownAndActive(&other));
+  SetForegroundWindow(NativeWindow(Window));
+  ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == NativeWindow(Window); }));
+  EXPECT_EQ(GetFocus(), edit1);
+  EXPECT_EQ(Selection(edit1), (std::pair<DWORD, DWORD>{0, 5}));
+}
+
 TEST_F(LookupWindow, ClickOnAButtonLooksUp) {
   RequireSandbox();
   TResolverObserver observer;
@@ -490,6 +579,56 @@ INSTANTIATE_TEST_SUITE_P(Win32, HeldKey,
                                          THeldKeyCase{"F1InAField", false, VK_F1, false},
                                          THeldKeyCase{"F1OnAButton", true, VK_F1, false}),
                          [](const auto& info) { return std::string(info.param.Case); });
+
+// The forms made while the hook is set, by their window class; and whether
+// the guard had to end a help left open.
+int FormsMade = 0;
+bool HelpLeftOpen = false;
+
+void CALLBACK ShutHelpLeftOpen(HWND, UINT, UINT_PTR Id, DWORD) {
+  KillTimer(nullptr, Id);
+  if (TMessageForm* help = ActiveMessageForm()) {
+    HelpLeftOpen = true;
+    help->SetModalResult(-1);
+  }
+}
+
+LRESULT CALLBACK CountFormsMade(int Code, WPARAM WParam, LPARAM LParam) {
+  if (Code == HCBT_CREATEWND) {
+    const auto* create = reinterpret_cast<CBT_CREATEWNDW*>(LParam);
+    const LPCWSTR className = create->lpcs->lpszClass;
+    if (!IS_INTRESOURCE(className) && std::wstring(className) == FormClassName) ++FormsMade;
+  }
+  return CallNextHookEx(nullptr, Code, WParam, LParam);
+}
+
+// F1 and Esc sent at once, as fast typing gives them: the help shows and the
+// Esc closes it, not the program.
+TEST_F(LookupWindow, F1ThenEscAtOnceShowsAndClosesTheHelp) {
+  Window->Edit1->SetFocus();
+  FormsMade = 0;
+  HelpLeftOpen = false;
+  HHOOK hook = SetWindowsHookExW(WH_CBT, &CountFormsMade, nullptr, GetCurrentThreadId());
+  const UINT_PTR guard = SetTimer(nullptr, 0, 3000, &ShutHelpLeftOpen);
+  INPUT inputs[4]{};
+  const WORD keys[] = {VK_F1, VK_F1, VK_ESCAPE, VK_ESCAPE};
+  for (int i = 0; i < 4; ++i) {
+    inputs[i].type = INPUT_KEYBOARD;
+    inputs[i].ki.wVk = keys[i];
+    inputs[i].ki.wScan = static_cast<WORD>(MapVirtualKeyW(keys[i], MAPVK_VK_TO_VSC));
+    inputs[i].ki.dwFlags = i % 2 ? KEYEVENTF_KEYUP : 0;
+  }
+  SendInput(4, inputs, sizeof inputs[0]);
+  EXPECT_TRUE(PumpUntil([&] { return FormsMade == 1 && !ActiveMessageForm() && GetActiveWindow() == NativeWindow(Window); },
+                        4000));
+  ASSERT_TRUE(PumpUntilInputHandled());
+  KillTimer(nullptr, guard);
+  UnhookWindowsHookEx(hook);
+  EXPECT_EQ(FormsMade, 1) << "F1 showed no help";
+  EXPECT_FALSE(HelpLeftOpen) << "the Esc did not close the help";
+  EXPECT_TRUE(Window->Visible()) << "the Esc ended the program";
+  EXPECT_EQ(GetFocus(), NativeWindow(Window->Edit1));
+}
 
 TEST_F(LookupWindow, HourGlassIsTheSystemsCursorWhileTheResolverWorks) {
   RequireSandbox();

@@ -403,7 +403,7 @@ TEST_F(HelpDialog, EscHeldWhenTheHelpOpensDoesNotEndTheProgramWhenTheHelpCloses)
   QTimer::singleShot(0, [&modal] {
     QWidget* dialog = QApplication::activeModalWidget();
     ASSERT_NE(dialog, nullptr);
-    modal = dialog->windowModality() == Qt::ApplicationModal;
+    modal = dialog->isModal();
     // The held Esc comes up while the help is open, then goes down again to close it.
     QTest::keyRelease(dialog, Qt::Key_Escape);
     QTest::keyPress(dialog, Qt::Key_Escape);
@@ -413,6 +413,53 @@ TEST_F(HelpDialog, EscHeldWhenTheHelpOpensDoesNotEndTheProgramWhenTheHelpCloses)
   EXPECT_TRUE(modal);
   QTest::keyRelease(edit, Qt::Key_Escape);
   EXPECT_TRUE(Window->Visible());
+}
+
+// F1 then Esc typed quickly: the window manager may not yet have moved the
+// focus to the help when the Esc comes, so the window system delivers it to
+// the lookup window (QTest's window events go the window system's way,
+// through Qt's own checks). The Esc is the help's: it closes it, and its
+// release in the lookup window does not end the program.
+TEST_F(HelpDialog, EscTypedBeforeTheHelpHasTheFocusClosesIt) {
+  QWindow* lookup = Widget(Window)->windowHandle();
+  ASSERT_NE(lookup, nullptr);
+  bool helpUp = false;
+  QTimer::singleShot(0, [&helpUp, lookup] {
+    helpUp = QApplication::activeModalWidget() != nullptr;
+    QTest::keyPress(lookup, Qt::Key_Escape);
+  });
+  const TModalGuard guard;
+  Window->Edit1->SetFocus();
+  QTest::keyClick(Widget(Window->Edit1), Qt::Key_F1);
+  EXPECT_TRUE(helpUp);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  QTest::keyRelease(lookup, Qt::Key_Escape);
+  EXPECT_TRUE(Window->Visible());
+}
+
+// Clicks on the lookup window while the help is up do nothing there: no
+// button clicks, no field takes the focus.
+TEST_F(HelpDialog, ClickOnTheLookupWindowWhileTheHelpIsUpDoesNothing) {
+  QWindow* lookup = Widget(Window)->windowHandle();
+  Window->Edit1->SetText("trio.veskari.test");
+  bool stillUp = false;
+  QTimer::singleShot(0, [&stillUp, lookup, this] {
+    for (TControl* control : std::initializer_list<TControl*>{Window->Button1, Window->Edit2}) {
+      const QPoint at = Widget(control)->mapTo(Widget(Window), QPoint(20, 10));
+      QTest::mouseClick(lookup, Qt::LeftButton, Qt::NoModifier, at);
+    }
+    QWidget* help = QApplication::activeModalWidget();
+    stillUp = help != nullptr;
+    if (help) QTest::keyClick(help, Qt::Key_Escape);
+  });
+  const TModalGuard guard;
+  Window->Edit1->SetFocus();
+  QTest::keyClick(Widget(Window->Edit1), Qt::Key_F1);
+  EXPECT_TRUE(stillUp);
+  EXPECT_TRUE(Observer.Calls.empty()) << "the click reached the lookup window's button";
+  EXPECT_EQ(Window->Edit2->Text(), "");
+  EXPECT_TRUE(QTest::qWaitFor([this] { return Window->ActiveControl() != nullptr; }));
+  EXPECT_EQ(Window->ActiveControl(), Window->Edit1);
 }
 
 INSTANTIATE_TEST_SUITE_P(ClosingKeys, HelpDialog, testing::Values(Qt::Key_Escape, Qt::Key_Return),

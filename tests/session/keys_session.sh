@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# The real program on a real X server whose keyboard map is changed as a user
+# changes it with xmodmap: Return, F1 and Escape moved onto keys that give
+# characters on a US keyboard still look up, show the help and close it, and
+# end the program. Names pasted from the X clipboard (Ctrl+V) and from the
+# selection (middle click) with their line break keep their first line and
+# look up.
+set -euo pipefail
+exe=$1
+here=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")" && pwd -P)
+fail() { echo "keys session: $*" >&2; exit 1; }
+# shellcheck source=x_session.sh
+. "$here/x_session.sh"
+begin_session
+owner_pid=
+end_keys_session() {
+  [ -n "$owner_pid" ] && kill "$owner_pid" 2>/dev/null || true
+  end_session
+}
+trap end_keys_session EXIT
+
+# The keys that take the place of Return, F1 and Escape: the grave accent,
+# the backslash and the slash of a US keyboard (X key codes). None of them is
+# in the names typed here.
+return_key=49
+f1_key=51
+escape_key=61
+
+start_xvfb :58 "$workdir/xvfb.log"
+xmodmap -e "keycode $return_key = Return" -e "keycode $f1_key = F1" -e "keycode $escape_key = Escape" ||
+  fail "xmodmap could not remap the keys"
+QT_QPA_PLATFORM=xcb "$exe" >"$workdir/app.log" 2>&1 &
+app_pid=$!
+wait_for_window '^Veskari  in  the Net$' || fail "window did not appear: $(cat "$workdir/app.log")"
+
+# Field $1 emptied; $2 (a key code) pressed there waits until field $3 reads $4.
+press_and_expect() {
+  xdotool key "$2"
+  local got=
+  for _ in $(seq 20); do
+    got=$(field_text "$3")
+    [ "$got" = "$4" ] && return 0
+    sleep 0.2
+  done
+  fail "$1: field $3 reads '$got', expected '$4'"
+}
+clear_field() {
+  click_field "$1"
+  xdotool key ctrl+a BackSpace
+}
+
+clear_field edit1
+xdotool type --delay 10 trio.veskari.test
+press_and_expect "Return moved onto key $return_key" "$return_key" edit2 127.0.2.1
+
+# xclip serves the selection for as long as it owns it; it is ended by its PID.
+# $1: clipboard or primary; $2: the text.
+own_selection() {
+  printf '%s' "$2" | xclip -selection "$1" -quiet >/dev/null 2>&1 &
+  owner_pid=$!
+  for _ in $(seq 50); do
+    [ "$(xclip -o -selection "$1" 2>/dev/null || true)" = "${2%$'\n'}" ] && return 0
+    sleep 0.1
+  done
+  fail "xclip did not take the $1 selection"
+}
+drop_selection() {
+  kill "$owner_pid" 2>/dev/null || true
+  wait "$owner_pid" 2>/dev/null || true
+  owner_pid=
+}
+
+clear_field edit1
+own_selection clipboard $'alias.veskari.test\n'
+xdotool key ctrl+v
+press_and_expect "name pasted with its line break" "$return_key" edit2 127.0.4.1
+drop_selection
+# What the field holds, to the byte: no line break after the name.
+click_field edit1
+xdotool key ctrl+a ctrl+c
+sleep 0.1
+xclip -o -selection clipboard | cmp -s - <(printf 'alias.veskari.test') ||
+  fail "the pasted name was kept with more than its first line: $(xclip -o -selection clipboard | od -c | head -n 2)"
+
+# The field's own selection would take the primary one: emptied first.
+clear_field edit2
+own_selection primary $'127.0.3.25\r\nsecond line\n'
+xdotool click 2
+press_and_expect "address put in by a middle click" "$return_key" edit1 mail.example.test
+drop_selection
+
+# F1 and Escape on their new keys: the help shows and closes, the program stays.
+caption='^К Вашему сведению :$'
+click_field edit1
+xdotool key "$f1_key"
+timeout 10 xdotool search --sync --onlyvisible --name "$caption" >/dev/null ||
+  fail "F1 moved onto key $f1_key showed no help"
+xdotool key "$escape_key"
+for _ in $(seq 100); do xdotool search --onlyvisible --name "$caption" >/dev/null || break; sleep 0.05; done
+xdotool search --onlyvisible --name "$caption" >/dev/null && fail "Escape moved onto key $escape_key left the help open"
+kill -0 "$app_pid" 2>/dev/null || fail "the Escape that closed the help also ended the program"
+
+click_field edit1
+xdotool key "$escape_key"
+for _ in $(seq 200); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.05; done
+kill -0 "$app_pid" 2>/dev/null && fail "Escape moved onto key $escape_key did not end the program"
+status=0
+wait "$app_pid" || status=$?
+app_pid=
+[ "$status" -eq 0 ] || fail "program ended with status $status"
+echo "keys session: Return, F1 and Escape on other keys acted as themselves; pasted names kept their first line"
