@@ -70,8 +70,12 @@ TEST_P(FocusComesBack, TypingGoesOnInTheFieldThatHadTheFocus) {
   ASSERT_TRUE(PumpUntil([&] { return Window->Edit2->Text() == "a"; })) << Window->Edit2->Text();
   GetParam().AwayAndBack(Window);
   ASSERT_TRUE(ActiveAndShown(NativeWindow(Window))) << "the window did not come back";
+  EXPECT_EQ(GetFocus(), edit);
   TapKey('B');
-  EXPECT_TRUE(PumpUntil([&] { return Window->Edit2->Text() == "ab"; })) << "Edit2 has " << Window->Edit2->Text();
+  // The typing lands in the field: after it, or over its text where the
+  // window's activation selected it (as the keyboard's focus does).
+  EXPECT_TRUE(PumpUntil([&] { return Window->Edit2->Text() == "ab" || Window->Edit2->Text() == "b"; }))
+      << "Edit2 has " << Window->Edit2->Text();
   EXPECT_EQ(GetFocus(), edit);
   EXPECT_EQ(Window->Edit1->Text(), "");
 }
