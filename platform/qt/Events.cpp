@@ -24,12 +24,6 @@ bool IsMouseButton(Qt::MouseButton Button) {
   return Button == Qt::LeftButton || Button == Qt::RightButton || Button == Qt::MiddleButton;
 }
 
-// Forms are shown modally to the whole application (Native::BeginModal).
-bool BlockedByModal(const QWidget* Window) {
-  const QWidget* modal = QApplication::activeModalWidget();
-  return modal && modal != Window;
-}
-
 // Input the core is not told of, or told of without a verdict: a form that a
 // modal one keeps from input never gets it.
 bool KeptFromBlockedForms(QEvent::Type Type) {
@@ -118,11 +112,8 @@ bool TQtEventBridge::eventFilter(QObject* Watched, QEvent* Event) {
     case QEvent::Close:
       if (control != form) return false;
       Event->ignore();
-      // A window that a modal one keeps from input takes no close request
-      // either: Qt's X11 platform drops it, its Wayland one (xdg_toplevel
-      // close) passes it on.
-      if (BlockedByModal(static_cast<QWidget*>(Watched))) return true;
-      // Whoever asks, the form decides whether and how it closes.
+      // Whoever asks, the core decides whether and how the form closes; a
+      // form that a modal one keeps from input takes no close request.
       RawCloseRequest(form);
       return true;
     default: return false;
