@@ -1,6 +1,6 @@
 // The Windows launch benchmark's reference: the lookup window's four controls
 // at the same places in a bare Win32 window with nothing of our own, which
-// also starts Windows Sockets 1.1 as veskari.exe does.
+// also starts Windows Sockets 1.1 and carries the manifest as veskari.exe does.
 #include <windows.h>
 #include <winsock.h>
 
