@@ -4,6 +4,7 @@
 #include "app/DnsCall.h"
 #include "app/Modules.h"
 #include "dialogs/TevDLG.h"
+#include "tests/support/ModuleState.h"
 #include "tools/Home.h"
 #include "tools/TEVTools.h"
 
@@ -14,19 +15,6 @@
 #include <vector>
 
 namespace {
-
-struct TSeen {
-  bool KeepStandardCaptions = false;
-  bool HomeExists = false;
-  bool ApplicationExists = false;
-  bool AddressFormsHeld = false;
-  Word SocketVersion = 0;
-};
-
-TSeen Look() {
-  return {KeepStandardCaptions, Home != nullptr, Application != nullptr, !MaleAddressForms[0].empty(),
-          WinSockData.wVersion};
-}
 
 TSeen BeforeStart, AfterStart, AtWindowDestroy, AfterStop;
 // Whether Home existed when the socket start-up was called, and how often it was.

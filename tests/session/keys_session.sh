@@ -36,13 +36,7 @@ wait_for_window '^Veskari  in  the Net$' || fail "window did not appear: $(cat "
 # Field $1 emptied; $2 (a key code) pressed there waits until field $3 reads $4.
 press_and_expect() {
   xdotool key "$2"
-  local got=
-  for _ in $(seq 20); do
-    got=$(field_text "$3")
-    [ "$got" = "$4" ] && return 0
-    sleep 0.2
-  done
-  fail "$1: field $3 reads '$got', expected '$4'"
+  field_reads "$3" "$4" || fail "$1: field $3 reads '$got', expected '$4'"
 }
 clear_field() {
   click_field "$1"

@@ -37,13 +37,13 @@ monitors=()
 # a name starting with "*" is the primary. The screen's one output goes to the
 # first, so RandR keeps no monitor of its own for it.
 set_monitors() {
-  local name spec output=screen
+  local name monitor geometry output=screen
   for name in "${monitors[@]}"; do xrandr --delmonitor "${name#\*}" >/dev/null; done
   monitors=()
-  for spec in "$@"; do
-    name=${spec%%=*}
-    spec=${spec#*=}
-    [[ $spec =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "bad monitor $spec"
+  for monitor in "$@"; do
+    name=${monitor%%=*}
+    geometry=${monitor#*=}
+    [[ $geometry =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "bad monitor $monitor"
     # 96 pixels per inch: width/millimetres x height/millimetres + x + y.
     xrandr --setmonitor "$name" "${BASH_REMATCH[1]}/$((BASH_REMATCH[1] * 254 / 960))x${BASH_REMATCH[2]}/$((BASH_REMATCH[2] * 254 / 960))+${BASH_REMATCH[3]}+${BASH_REMATCH[4]}" "$output" >/dev/null
     output=none

@@ -68,14 +68,19 @@ lookup() {
   xdotool key $select_keys BackSpace
   xdotool type --delay 10 "$2"
   if [ -n "${5:-}" ]; then click_field "$5"; else xdotool key Return; fi
-  local got=
-  # A slow machine may answer after the first read-back.
+  field_reads "$3" "$4" || fail "lookup of '$2' gave '$got', expected '$4'"
+}
+
+# Waits until field $1 reads $2; a slow machine may answer after the first
+# read-back. Sets got to the last text read.
+field_reads() {
+  got=
   for _ in $(seq 20); do
-    got=$(field_text "$3")
-    [ "$got" = "$4" ] && return 0
+    got=$(field_text "$1")
+    [ "$got" = "$2" ] && return 0
     sleep 0.2
   done
-  fail "lookup of '$2' gave '$got', expected '$4'"
+  return 1
 }
 
 # F1 shows the help; the Esc that closes it must leave the program running ($1).

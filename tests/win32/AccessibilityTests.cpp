@@ -4,6 +4,7 @@
 #include "app/DnsCall.h"
 #include "dialogs/TevDLG.h"
 #include "tests/win32/support/GuiInput.h"
+#include "tests/win32/support/LookupWindowTest.h"
 
 #include <gtest/gtest.h>
 
@@ -40,19 +41,7 @@ TAccessibleRead ReadAccessible(HWND Window) {
   return read;
 }
 
-class ScreenReader : public testing::Test {
-protected:
-  void SetUp() override {
-    Window = new TfmDNScall(Application);
-    ASSERT_TRUE(ShownAndActive(Window));
-  }
-  void TearDown() override {
-    delete Window;
-    Window = nullptr;
-    Pump();
-  }
-  TfmDNScall* Window = nullptr;
-};
+using ScreenReader = TLookupWindowTest;
 
 TEST_F(ScreenReader, HearsTheWindowButtonsAndFieldsByTheirNames) {
   // Text typed into a field is its value, never its name.

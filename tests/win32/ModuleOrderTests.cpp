@@ -7,6 +7,7 @@
 #include "app/DnsCall.h"
 #include "app/Modules.h"
 #include "dialogs/TevDLG.h"
+#include "tests/support/ModuleState.h"
 #include "tools/Home.h"
 #include "tools/TEVTools.h"
 
@@ -15,19 +16,6 @@
 #include <vector>
 
 namespace {
-
-struct TSeen {
-  bool KeepStandardCaptions = false;
-  bool HomeExists = false;
-  bool ApplicationExists = false;
-  bool AddressFormsHeld = false;
-  WORD SocketVersion = 0;
-};
-
-TSeen Look() {
-  return {KeepStandardCaptions, Home != nullptr, Application != nullptr, !MaleAddressForms[0].empty(),
-          WinSockData.wVersion};
-}
 
 TSeen BeforeStart, AfterStart, AtWindowDestroy, AfterStop;
 

@@ -5,6 +5,7 @@
 #include "app/DnsCall.h"
 #include "dialogs/TevDLG.h"
 #include "tests/win32/support/GuiInput.h"
+#include "tests/win32/support/LookupWindowTest.h"
 
 #include <gtest/gtest.h>
 
@@ -15,19 +16,7 @@
 
 namespace {
 
-class LookupWindowState : public testing::Test {
-protected:
-  void SetUp() override {
-    Window = new TfmDNScall(Application);
-    ASSERT_TRUE(ShownAndActive(Window));
-  }
-  void TearDown() override {
-    delete Window;
-    Window = nullptr;
-    Pump();
-  }
-  TfmDNScall* Window = nullptr;
-};
+using LookupWindowState = TLookupWindowTest;
 
 HICON ProgramIconAt(int WidthMetric, int HeightMetric) {
   return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON,

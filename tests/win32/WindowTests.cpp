@@ -6,6 +6,7 @@
 #include "tests/support/ResolverObserver.h"
 #include "tests/support/Sandbox.h"
 #include "tests/win32/support/GuiInput.h"
+#include "tests/win32/support/LookupWindowTest.h"
 
 #include <gtest/gtest.h>
 
@@ -18,26 +19,14 @@
 
 namespace {
 
-class LookupWindow : public testing::Test {
+class LookupWindow : public TLookupWindowTest {
 protected:
-  void SetUp() override {
-    Window = new TfmDNScall(Application);
-    ASSERT_TRUE(ShownAndActive(Window));
-  }
-  void TearDown() override {
-    delete Window;
-    Window = nullptr;
-    Screen->SetCursor(crDefault);
-    Pump();
-  }
   // Focus on Control, then a key pressed and released there.
   void TapIn(TControl* Control, WORD Key) {
     Control->SetFocus();
     ASSERT_EQ(GetFocus(), NativeWindow(Control));
     TapKey(Key);
   }
-
-  TfmDNScall* Window = nullptr;
 };
 
 TEST_F(LookupWindow, FrameAndClientAreaAreTheSystems) {
