@@ -116,11 +116,18 @@ echo "bench: lookups on the offscreen platform, $runs repetitions of each, inter
 VESKARI_BENCH_PLATFORM=offscreen "$build/bench/resolver_bench" --benchmark_repetitions="$runs" \
   --benchmark_min_time=0.2 --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
   >"$work/resolver-offscreen.log" 2>&1 || fail "resolver_bench (offscreen) failed: $(cat "$work/resolver-offscreen.log")"
-lookup_row() {  # lookup_row LOOKUP PATH LABEL: prints a table row, sets $lookup_ratio
-  local ours libc log=$work/resolver-offscreen.log
-  read -r _ _ _ ours libc < <(grep "^median $1 $2 " "$log") || fail "no result for $1 $2: $(cat "$log")"
-  lookup_ratio=$(ratio "$ours" "$libc")
-  printf '%-34s %12.2f %12.2f %8s %8s\n' "$3" "$ours" "$libc" "$lookup_ratio" 1.25
+# lookup_rows LOG KIND LOOKUP PLATFORM: a table row for each path from LOG's
+# "KIND LOOKUP PATH ours reference" lines; sets $worst_ratio, the worse of the two.
+lookup_rows() {
+  local path ours reference ratio_of_path
+  worst_ratio=0
+  for path in hosts dns; do
+    read -r _ _ _ ours reference < <(grep "^$2 $3 $path " "$1") || fail "no result for $3 $path in $1: $(cat "$1")"
+    ratio_of_path=$(ratio "$ours" "$reference")
+    printf '%-34s %12.2f %12.2f %8s %8s\n' "$3, $([[ $path == dns ]] && echo DNS || echo hosts), us, $4" \
+      "$ours" "$reference" "$ratio_of_path" 1.25
+    worst_ratio=$(awk -v a="$worst_ratio" -v b="$ratio_of_path" 'BEGIN { print (a > b ? a : b) }')
+  done
 }
 
 # On the X server, while it is still up, each hourglass goes to the server, as
@@ -132,12 +139,6 @@ VESKARI_BENCH_PLATFORM=xcb "$build/bench/resolver_bench" --benchmark_filter='^BM
   --benchmark_repetitions="$runs" --benchmark_min_time=0.2 --benchmark_enable_random_interleaving=true \
   --benchmark_report_aggregates_only=true >"$work/resolver-xcb.log" 2>&1 ||
   fail "resolver_bench (xcb) failed: $(cat "$work/resolver-xcb.log")"
-floor_row() {  # floor_row LOOKUP PATH LABEL: prints a table row, sets $lookup_ratio
-  local ours floor log=$work/resolver-xcb.log
-  read -r _ _ _ ours floor < <(grep "^floor $1 $2 " "$log") || fail "no result for $1 $2 (X): $(cat "$log")"
-  lookup_ratio=$(ratio "$ours" "$floor")
-  printf '%-34s %12.2f %12.2f %8s %8s\n' "$3" "$ours" "$floor" "$lookup_ratio" 1.25
-}
 
 xvfb_stop
 
@@ -204,28 +205,15 @@ printf '%-34s %12.1f %12.1f %8s %8s\n' "font cost: probe, its font/default" "$pr
 printf '%-34s %12.1f %12.1f %8s %8s\n' "peak RSS after start-up, MB" \
   "$(awk -v a="$veskari_hwm" 'BEGIN { print a / 1024 }')" "$(awk -v a="$probe_hwm" 'BEGIN { print a / 1024 }')" \
   "+$rss_extra" "+3"
-worse() { awk -v a="$1" -v b="$2" 'BEGIN { print (a > b ? a : b) }'; }
 # Each lookup's figure is the worst of its two paths.
-host_ratio=0
-address_ratio=0
-lookup_row HostToAddress hosts "HostToAddress, hosts, us, offscreen"
-host_ratio=$(worse "$host_ratio" "$lookup_ratio")
-lookup_row HostToAddress dns "HostToAddress, DNS, us, offscreen"
-host_ratio=$(worse "$host_ratio" "$lookup_ratio")
-lookup_row AddressToHost hosts "AddressToHost, hosts, us, offscreen"
-address_ratio=$(worse "$address_ratio" "$lookup_ratio")
-lookup_row AddressToHost dns "AddressToHost, DNS, us, offscreen"
-address_ratio=$(worse "$address_ratio" "$lookup_ratio")
-host_floor_ratio=0
-address_floor_ratio=0
-floor_row HostToAddress hosts "HostToAddress, hosts, us, X"
-host_floor_ratio=$(worse "$host_floor_ratio" "$lookup_ratio")
-floor_row HostToAddress dns "HostToAddress, DNS, us, X"
-host_floor_ratio=$(worse "$host_floor_ratio" "$lookup_ratio")
-floor_row AddressToHost hosts "AddressToHost, hosts, us, X"
-address_floor_ratio=$(worse "$address_floor_ratio" "$lookup_ratio")
-floor_row AddressToHost dns "AddressToHost, DNS, us, X"
-address_floor_ratio=$(worse "$address_floor_ratio" "$lookup_ratio")
+lookup_rows "$work/resolver-offscreen.log" median HostToAddress offscreen
+host_ratio=$worst_ratio
+lookup_rows "$work/resolver-offscreen.log" median AddressToHost offscreen
+address_ratio=$worst_ratio
+lookup_rows "$work/resolver-xcb.log" floor HostToAddress X
+host_floor_ratio=$worst_ratio
+lookup_rows "$work/resolver-xcb.log" floor AddressToHost X
+address_floor_ratio=$worst_ratio
 printf '%-34s %12s %12s %8s %8s\n' "snapshot per entry vs find" "" "" "$snapshot_value" "$snapshot_target"
 printf '%-34s %12s %12s %8s %8s\n' "snapshot growth 10k to 100k" "" "" "$growth_value" "$growth_target"
 printf '%-34s %12s %12s %8s %8s\n' "snapshot vs one getdents64 pass" "" "" "$listing_value" "$listing_target"
