@@ -178,8 +178,13 @@ void PickPlatform() {
     }
     if (xNamed || choices.empty()) choices.push_back("xcb");
   }
+  // X11 as the only choice is left to Qt's own connection: its failure ends
+  // with the same line (StartupMessages), and the display is not opened twice
+  // at every start. After other choices failed, the line names them all.
+  const bool leftToQt = choices.size() == 1 && failures.empty() && IsXcb(PluginName(choices[0])) &&
+                        !qEnvironmentVariableIsEmpty("DISPLAY");
   for (const QByteArray& choice : choices) {
-    const std::string why = Unusable(choice);
+    const std::string why = leftToQt ? std::string() : Unusable(choice);
     if (!why.empty()) {
       failures.push_back(why);
       continue;
