@@ -119,8 +119,10 @@ void TForm::FocusNext(bool Backwards) {
   std::ptrdiff_t index = current == order.end() ? (Backwards ? 0 : -1) : current - order.begin();
   index = (index + (Backwards ? count - 1 : 1)) % count;
   TControl* next = order[static_cast<std::size_t>(index)];
-  next->SetFocus();
+  // Selected before it has the focus: a screen reader reads the field when
+  // the focus is reported, and should hear the text the user then sees.
   SelectFieldText(next);
+  next->SetFocus();
 }
 
 void TForm::SetBorderStyle(TBorderStyle Value) {
@@ -208,8 +210,8 @@ void TForm::FocusFirst() {
     Native::SetFocus(NativeHandleOf(this));
     return;
   }
-  order.front()->SetFocus();
   SelectFieldText(order.front());
+  order.front()->SetFocus();
 }
 
 void TForm::Hide() {
