@@ -245,6 +245,9 @@ int TForm::ShowModal() {
   // Input the system still reports for the other forms is this form's from now on.
   ModalForms.push_back(this);
   state.ModalBegun = true;
+  // A modal form belongs to the window it was opened from, else to the main one.
+  TForm* owner = previous && previous != this ? previous : Application->MainForm();
+  Native::SetOwner(state.Native, owner && owner != this ? NativeHandleOf(owner) : nullptr);
   Native::BeginModal(state.Native);
   if (firstShow) FocusFirst();
   FInModalLoop = true;
@@ -260,8 +263,10 @@ int TForm::ShowModal() {
     state.ModalBegun = false;
     Native::EndModal(state.Native);
   }
-  if (previous && !previousAlive.expired()) Native::Activate(NativeHandleOf(previous));
+  const bool returned = previous && !previousAlive.expired();
+  if (returned) Native::Activate(NativeHandleOf(previous));
   Screen->SetCursor(savedCursor);
+  ReplayKeysAfterModal(returned ? previous : nullptr);
   return result;
 }
 

@@ -96,6 +96,9 @@ bool HasFocus(const TNativeControl* Handle);
 // An edit's whole text selected, the caret at its end.
 void SelectAll(TNativeControl* Handle);
 
+// The form Form belongs to (a dialog to the window it was opened from), set
+// before Form is shown; nullptr for none.
+void SetOwner(TNativeControl* Form, TNativeControl* Owner);
 // Shows Form modally: until EndModal the program's other windows take no input.
 void BeginModal(TNativeControl* Form);
 // Hides Form and gives the other windows their input back, in the order the

@@ -28,6 +28,7 @@ struct TNativeControl {
   bool AllSelected = false;  // an edit's whole text, until the text changes
   bool Visible = false;
   bool Modal = false;
+  TNativeControl* Owner = nullptr;
   TAccessibleRole AccessibleRole = TAccessibleRole::Other;
   std::string AccessibleName;
 };

@@ -196,6 +196,10 @@ void Native::SelectAll(TNativeControl* Handle) {
   if (Handle->Kind == TControlKind::ckEdit) Handle->AllSelected = true;
 }
 
+void Native::SetOwner(TNativeControl* Form, TNativeControl* Owner) {
+  Form->Owner = Owner;
+}
+
 void Native::BeginModal(TNativeControl* Form) {
   Form->Modal = true;
   Show(Form);

@@ -338,7 +338,7 @@ std::string WaylandConnectionLost(const QString& Message) {
 
 // The longest a start may wait for the window system: a server that accepts
 // the connection and never answers would keep Qt waiting for good.
-constexpr auto StartAnswerTime = std::chrono::seconds(4);
+constexpr auto StartAnswerTime = std::chrono::seconds(3);
 
 // Ends the program with the one line if Qt has not started by then.
 class TStartWatch {

@@ -310,14 +310,33 @@ void Native::SelectAll(TNativeControl* Handle) {
   if (auto* edit = qobject_cast<QLineEdit*>(Handle->Widget.data())) edit->selectAll();
 }
 
+void Native::SetOwner(TNativeControl* Form, TNativeControl* Owner) {
+  QWidget* widget = Form->Widget;
+  QWidget* owner = Owner ? Owner->Widget.data() : nullptr;
+  if (!widget) return;
+  // Set on the windows before the form is shown, Qt tells the window system:
+  // xdg_toplevel.set_parent on Wayland, WM_TRANSIENT_FOR on X11. A widget
+  // parent would do it too, but would also own the form's widget.
+  widget->winId();
+  if (owner) owner->winId();
+  widget->windowHandle()->setTransientParent(owner ? owner->windowHandle() : nullptr);
+}
+
 void Native::BeginModal(TNativeControl* Form) {
   // The window manager is told the window is modal, and Qt keeps it in its
-  // list of modal windows, but with no window under it Qt blocks none of the
-  // others: it would drop the keys typed into them before the window manager
-  // has moved the focus, which the core gives to the modal form instead.
-  // Qt takes the modality when the window is shown.
-  Form->Widget->setWindowModality(Qt::WindowModal);
+  // list of modal windows. Qt would also block the owner it is transient for
+  // and drop the keys typed into it before the window manager has moved the
+  // focus, which the core gives to the modal form instead: once the window
+  // system has been told the owner, at the show, Qt forgets it, and the owner
+  // is looked at again.
+  QWidget* widget = Form->Widget;
+  widget->setWindowModality(Qt::WindowModal);
   Show(Form);
+  QWindow* window = widget->windowHandle();
+  if (QWindow* owner = window ? window->transientParent() : nullptr) {
+    window->setTransientParent(nullptr);
+    owner->setTransientParent(owner->transientParent());
+  }
 }
 
 void Native::EndModal(TNativeControl* Form) {

@@ -395,6 +395,10 @@ void Native::SelectAll(TNativeControl* Handle) {
   if (Handle->Window && Handle->Kind == TControlKind::ckEdit) SendMessageW(Handle->Window, EM_SETSEL, 0, -1);
 }
 
+// The Windows program's forms are windows of their own, owned by none: an
+// owner would take the dialog off the taskbar and minimise it with the window.
+void Native::SetOwner(TNativeControl*, TNativeControl*) {}
+
 void Native::BeginModal(TNativeControl* Form) {
   Form->Modal = true;
   EnumThreadWindows(GetCurrentThreadId(), DisableOtherForm, reinterpret_cast<LPARAM>(Form));

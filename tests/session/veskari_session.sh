@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real program on a real X server, driven by real X key and pointer events:
 # a forward lookup read back through the clipboard, a reverse one, the help
-# dialog shown and closed, then Esc must end the program with status 0; the
+# dialog shown transient for the window and closed, then Esc must end the program with status 0; the
 # window carries the package's icon.
 set -euo pipefail
 exe=$1
@@ -21,7 +21,8 @@ icons=$(xprop -id "$window" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr
 
 lookup edit1 trio.veskari.test edit2 127.0.2.1
 lookup edit2 127.0.3.25 edit1 mail.example.test
-help_and_close "$app_pid"
+# The help is transient for the lookup window.
+help_owned=yes help_and_close "$app_pid"
 quit_with_esc "$app_pid"
 status=0
 wait "$app_pid" || status=$?
