@@ -5,6 +5,7 @@
 // libraries under it write to stderr is held with Qt's own messages, and a
 // start that fails or hangs ends with one line naming why.
 #include "platform/qt/Startup.h"
+#include "platform/qt/Backend.h"
 
 #include "platform/common/Native.h"
 
@@ -401,6 +402,20 @@ void ShowHeldMessages() {
   HeldMessages.clear();
 }
 
+thread_local int EventDepth = 0;
+
+// Counts the events being delivered, so a widget freed inside one waits for its end.
+class TToolkitApplication : public QApplication {
+public:
+  using QApplication::QApplication;
+  bool notify(QObject* Receiver, QEvent* Event) override {
+    ++EventDepth;
+    const bool handled = QApplication::notify(Receiver, Event);
+    --EventDepth;
+    return handled;
+  }
+};
+
 bool IsSocket(const QByteArray& Path) {
   struct stat info {};
   return !Path.isEmpty() && stat(Path.constData(), &info) == 0 && S_ISSOCK(info.st_mode);
@@ -439,7 +454,7 @@ QApplication* CreateToolkitApplication(const char* ProgramPath) {
   static char* toolkitArgv[] = {toolkitProgram.data(), nullptr};
   PreviousHandler = qInstallMessageHandler(StartupMessages);
   TStderrCapture written;
-  QApplication* application = new QApplication(toolkitArgc, toolkitArgv);
+  QApplication* application = new TToolkitApplication(toolkitArgc, toolkitArgv);
   watch.reset();
   // A good start shows what the libraries wrote, after all.
   const std::string text = written.End();
@@ -452,4 +467,8 @@ QApplication* CreateToolkitApplication(const char* ProgramPath) {
   QuietRuntimeDirectory = false;
   ShowHeldMessages();
   return application;
+}
+
+bool HandlingToolkitEvent() {
+  return EventDepth > 0;
 }

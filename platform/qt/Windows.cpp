@@ -22,6 +22,8 @@ namespace {
 class TFormWidget : public QWidget {
 public:
   explicit TFormWidget(TNativeControl* Native) : FNative(Native) {}
+  // The form is gone; the widget, left to be deleted later, reports nothing.
+  void Forget() { FNative = nullptr; }
 
 protected:
   void moveEvent(QMoveEvent* Event) override;
@@ -61,6 +63,7 @@ bool TFormWidget::KeepClientUnderNewFrame(const QResizeEvent* Event) {
 }
 
 void TFormWidget::ReportBounds() {
+  if (!FNative) return;
   // A top-level widget's geometry is its client area; the frame is the window manager's.
   const QRect client = geometry();
   RawFormBoundsChanged(static_cast<TForm*>(FNative->Control), TRectKind::Client,
@@ -159,7 +162,17 @@ void Native::Destroy(TNativeControl* Handle) {
   if (!Handle) return;
   if (QWidget* widget = Handle->Widget) {
     TQtEventBridge::Instance().Detach(widget);
-    delete widget;
+    if (!HandlingToolkitEvent()) {
+      delete widget;
+    } else {
+      // Freed by a handler of one of the widget's own events (or its
+      // window's): Qt still uses the widget as that event returns, so it goes
+      // once Qt is back in its loop. Meanwhile it is hidden, and tells the core nothing.
+      if (Handle->Kind == TControlKind::ckForm) static_cast<TFormWidget*>(widget)->Forget();
+      if (auto* button = qobject_cast<QPushButton*>(widget)) QObject::disconnect(button, &QPushButton::clicked, nullptr, nullptr);
+      widget->hide();
+      widget->deleteLater();
+    }
   }
   delete Handle;
 }
