@@ -12,6 +12,7 @@ namespace {
 std::vector<TNativeControl*> Forms;  // in the order of creation
 TNativeControl* Active = nullptr;
 TNativeControl* Focus = nullptr;
+TShowState StarterState = TShowState::Normal;
 
 TNativeControl* FormRecordOf(TNativeControl* Handle) {
   return Handle && Handle->Parent ? Handle->Parent : Handle;
@@ -159,9 +160,20 @@ TAccessibleView Native::AccessibleView(const TNativeControl* Handle) {
   return {role, name, Handle->Modal};
 }
 
-void Native::Show(TNativeControl* Handle) {
+void Native::Show(TNativeControl* Handle, TShowState State) {
+  Handle->ShownAs = State;
+  if (State == TShowState::Hidden) return;
   Handle->Visible = true;
-  if (Handle->Kind == TControlKind::ckForm) ActivateRecord(Handle);
+  const bool inactive = State == TShowState::NormalInactive || State == TShowState::MinimizedInactive;
+  if (Handle->Kind == TControlKind::ckForm && !inactive) ActivateRecord(Handle);
+}
+
+TShowState Native::StarterShowState() {
+  return StarterState;
+}
+
+void FakeSetStarterShowState(TShowState State) {
+  StarterState = State;
 }
 
 void Native::Hide(TNativeControl* Handle) {
@@ -196,9 +208,16 @@ void Native::SelectAll(TNativeControl* Handle) {
   if (Handle->Kind == TControlKind::ckEdit) Handle->AllSelected = true;
 }
 
+// The fake edit's caret is at the end of its text unless the whole text is selected.
+void Native::ReplaceSelection(TNativeControl* Handle, const std::string& Text) {
+  if (Handle->Kind != TControlKind::ckEdit) return;
+  Handle->Text = Handle->AllSelected ? Text : Handle->Text + Text;
+  Handle->AllSelected = false;
+}
+
 void Native::BeginModal(TNativeControl* Form) {
   Form->Modal = true;
-  Show(Form);
+  Show(Form, TShowState::Normal);
 }
 
 void Native::EndModal(TNativeControl* Form) {
