@@ -70,9 +70,11 @@ TInputRoute InputRouteOf(const TControl* Control, TInputKind Kind) {
 
 TControl* KeyReceiverOf(TControl* Target) {
   if (InputRouteOf(Target, TInputKind::Key) != TInputRoute::ToModalForm) return Target;
+  // Before the system has moved the focus to the modal form, the control that is to get it.
   TForm* modal = ModalFormOver(Target);
-  TControl* focused = modal->ActiveControl();
-  return focused ? focused : modal;
+  if (TControl* focused = modal->ActiveControl()) return focused;
+  TControl* toBeFocused = StateOf(*modal).FocusedControl;
+  return toBeFocused ? toBeFocused : modal;
 }
 
 TFrameDressing FrameDressingOf(TBorderStyle Style) {

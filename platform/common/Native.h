@@ -176,8 +176,9 @@ enum class TInputRoute { Own, ToModalForm, Dropped };
 // to it, and everything else of theirs is dropped.
 TInputRoute InputRouteOf(const TControl* Control, TInputKind Kind);
 // The control whose native window acts on a key reported for Target, as the
-// verdict of RawKeyDown or RawKeyUp says: the modal form's focused control (or
-// the form) while another form is modal, else Target.
+// verdict of RawKeyDown or RawKeyUp says: the modal form's focused control
+// (or the one that is to get its focus, or the form) while another form is
+// modal, else Target.
 TControl* KeyReceiverOf(TControl* Target);
 
 // What a paste puts into a one-line edit: the pasted text up to its first line

@@ -101,10 +101,12 @@ protected:
   }
   void contextMenuEvent(QContextMenuEvent* Event) override {
     QMenu* menu = createStandardContextMenu();
-    if (auto* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
-      QObject::disconnect(paste, &QAction::triggered, nullptr, nullptr);
-      connect(paste, &QAction::triggered, this, [this] { PasteFrom(QClipboard::Clipboard); });
-    }
+    // The menu's Paste is the action Qt connected to its own paste.
+    for (QAction* action : menu->actions())
+      if (QObject::disconnect(action, &QAction::triggered, this, &QLineEdit::paste) ||
+          QObject::disconnect(action, SIGNAL(triggered()), this, SLOT(paste())) ||
+          QObject::disconnect(action, SIGNAL(triggered(bool)), this, SLOT(paste())))
+        connect(action, &QAction::triggered, this, [this] { PasteFrom(QClipboard::Clipboard); });
     // Freed once closed, after the event that chose from it has returned.
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(Event->globalPos());
