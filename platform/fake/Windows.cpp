@@ -208,9 +208,9 @@ void Native::SelectAll(TNativeControl* Handle) {
   if (Handle->Kind == TControlKind::ckEdit) Handle->AllSelected = true;
 }
 
-// The fake edit's caret is at the end of its text unless the whole text is selected.
+// The fake edit's caret is at the end of its text unless the whole text is
+// selected. Any record takes it: which control a paste reaches is the core's.
 void Native::ReplaceSelection(TNativeControl* Handle, const std::string& Text) {
-  if (Handle->Kind != TControlKind::ckEdit) return;
   Handle->Text = Handle->AllSelected ? Text : Handle->Text + Text;
   Handle->AllSelected = false;
 }

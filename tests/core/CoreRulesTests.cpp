@@ -804,6 +804,9 @@ TEST_F(ModalRules, MousePressesClicksAndCloseRequestsForAnotherFormDoNothing) {
   });
   EXPECT_TRUE(stillShown);
   EXPECT_TRUE(Log.empty());
+  // The press made while the dialog was up was none: a release after it is no click.
+  RawMouseUp(Form.get(), TMouseButton::mbLeft, true);
+  EXPECT_TRUE(Log.empty());
   // Once the dialog is gone the form takes them again.
   RawButtonClicked(Control("Button1"));
   EXPECT_EQ(Log, (std::vector<std::string>{"click:Button1"}));
@@ -838,6 +841,8 @@ TEST_F(ModalRules, FieldOfTheModalFormKeepsKeysReportedForAnotherForm) {
     edit->SetTabOrder(0);
     edit->SetFocus();
     NameOfFocused(dialog, "DialogEdit");
+    // The system has the focus on the dialog's window, not yet on its field.
+    Native::SetFocus(NativeHandleOf(dialog));
     receiver = KeyReceiverOf(Control("Edit1"));
     verdicts.push_back(RawKeyDown(Control("Edit1"), Raw(LetterA, false, 0, 'a')));
     verdicts.push_back(RawKeyUp(Control("Edit1"), Raw(LetterA)));
