@@ -37,8 +37,6 @@ struct TNativeControl {
 void FakePost(std::function<void()> Message);
 // The messages still waiting.
 int FakePending();
-// Whether Form may take input now: no other form is modal.
-bool FakeTakesInput(const TForm* Form);
 // The cursor as the screen shows it, and how many times it changed.
 TCursor FakeCursor();
 int FakeCursorChanges();

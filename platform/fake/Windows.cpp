@@ -50,12 +50,6 @@ const TNativeControl* FakeWindowOf(const TControl* Control) {
   return NativeHandleOf(Control);
 }
 
-bool FakeTakesInput(const TForm* Form) {
-  for (const TNativeControl* form : Forms)
-    if (form->Modal && form->Control != Form) return false;
-  return true;
-}
-
 TNativeControl* Native::Create(TControl* Control, TControlKind Kind, TNativeControl* Parent, std::string&) {
   auto* native = new TNativeControl;
   native->Control = Control;

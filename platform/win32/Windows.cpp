@@ -2,7 +2,8 @@
 // class, BUTTON, EDIT and STATIC controls subclassed so that their key and
 // mouse messages reach the core first (Events.cpp), each marked as ours by a
 // window property. A form is placed by its outer rectangle, a control in its
-// form's client area; modal showing is the system's disabling of the other forms.
+// form's client area; modal showing is the system's disabling of the forms
+// the core keeps from input.
 #include "platform/win32/Backend.h"
 
 #include <utility>

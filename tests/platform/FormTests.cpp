@@ -7,14 +7,17 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -256,14 +259,61 @@ TEST_F(Forms, PastePutsInTheFirstLineInPlaceOfTheSelection) {
 
 // A clipboard without text pastes nothing: the selection stays, as the system's edit keeps it.
 TEST_F(Forms, PasteOfNoTextLeavesTheSelection) {
+  struct TCase {
+    const char* Case;
+    std::function<void()> Fill;
+  };
+  const TCase cases[] = {
+      {"empty_clipboard", [] { QGuiApplication::clipboard()->clear(); }},
+      {"data_that_is_no_text",
+       [] {
+         auto* data = new QMimeData;
+         data->setData(QStringLiteral("application/x-veskari-test"), "a\nb");
+         QGuiApplication::clipboard()->setMimeData(data);
+       }},
+  };
   QLineEdit* edit = Field(Widget("Edit1"));
-  Control("Edit1")->SetCaption("kept");
-  Control("Edit1")->SetFocus();
-  edit->selectAll();
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    Control("Edit1")->SetCaption("kept");
+    Control("Edit1")->SetFocus();
+    edit->selectAll();
+    row.Fill();
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Control("Edit1")->Caption(), "kept");
+    EXPECT_EQ(edit->selectedText(), "kept");
+  }
   QGuiApplication::clipboard()->clear();
-  QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
-  EXPECT_EQ(Control("Edit1")->Caption(), "kept");
-  EXPECT_EQ(edit->selectedText(), "kept");
+}
+
+// Text dropped on a field goes in with its first line alone, where it is dropped.
+TEST_F(Forms, DropPutsInTheFirstLine) {
+  struct TCase {
+    const char* Case;
+    const char* Dropped;
+    const char* After;
+  };
+  const TCase cases[] = {
+      {"line_feed", "host1.example.com\nhost2.example.com", "host1.example.com"},
+      {"carriage_return", "a\rb", "a"},
+      {"one_line", "plain", "plain"},
+  };
+  QLineEdit* edit = Field(Widget("Edit1"));
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    Control("Edit1")->SetCaption("");
+    QMimeData data;
+    data.setText(QString::fromUtf8(row.Dropped));
+    // As a drag comes: over the field, then let go of there.
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &enter);
+    QDragMoveEvent move(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &move);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(Control("Edit1")->Caption(), row.After);
+  }
 }
 
 // Keys Qt still delivers to the lookup form's field once a dialog is modal
