@@ -482,6 +482,24 @@ TEST_F(LookupWindow, KeysForTheWindowBehindAModalDialogTypeIntoItsField) {
   EXPECT_EQ(Window->Edit1->Text(), "");
 }
 
+// A dialog freed inside its own modal loop gives the window behind it its input back.
+TEST_F(LookupWindow, DialogFreedInItsOwnLoopGivesTheWindowItsInputBack) {
+  auto* dialog = new TForm(Application);
+  dialog->SetBorderStyle(TBorderStyle::bsDialog);
+  dialog->SetClientSize(120, 60);
+  HWND window = NativeWindow(Window);
+  bool disabledMeanwhile = false;
+  dialog->OnKeyPress = [&](TObject*, char&) {
+    disabledMeanwhile = !IsWindowEnabled(window);
+    delete dialog;
+  };
+  // Passed on to the dialog, whose handler frees it.
+  PostKey(NativeWindow(Window->Edit1), WM_KEYDOWN, 'A');
+  EXPECT_EQ(dialog->ShowModal(), mrNone);
+  EXPECT_TRUE(disabledMeanwhile);
+  EXPECT_TRUE(IsWindowEnabled(window));
+}
+
 std::pair<DWORD, DWORD> Selection(HWND Edit) {
   DWORD start = 0, end = 0;
   SendMessageW(Edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
