@@ -15,7 +15,7 @@ constexpr Word CodeCloseBracket = 221;
 bool IsSystemKey(Word Code, TShiftState Shift) {
   if (Code == CodeF10) return true;
   if (Shift & ssCtrl) return false;
-  return Code == VK_MENU || (Shift & ssAlt) != 0;
+  return Code == vkMenu || (Shift & ssAlt) != 0;
 }
 
 // Control characters for Ctrl with a letter, Enter, Esc, Backspace, Tab and
@@ -23,10 +23,10 @@ bool IsSystemKey(Word Code, TShiftState Shift) {
 char KeyCharacter(Word Code, TShiftState Shift, char Typed) {
   const bool ctrl = (Shift & ssCtrl) != 0;
   switch (Code) {
-    case VK_RETURN: return ctrl ? 10 : 13;
-    case VK_ESCAPE: return 27;
-    case VK_BACK: return ctrl ? 127 : 8;
-    case VK_TAB: return ctrl ? 0 : 9;
+    case vkReturn: return ctrl ? 10 : 13;
+    case vkEscape: return 27;
+    case vkBack: return ctrl ? 127 : 8;
+    case vkTab: return ctrl ? 0 : 9;
     default: break;
   }
   if (ctrl && !(Shift & ssAlt)) {
@@ -35,7 +35,7 @@ char KeyCharacter(Word Code, TShiftState Shift, char Typed) {
       case CodeOpenBracket: return 27;
       case CodeBackslash: return 28;
       case CodeCloseBracket: return 29;
-      case VK_SPACE: return ' ';
+      case vkSpace: return ' ';
       default: return 0;
     }
   }

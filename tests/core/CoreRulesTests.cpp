@@ -31,10 +31,10 @@ struct TKey {
   int Identity;
   Word Code;
 };
-constexpr TKey Enter{-36, VK_RETURN};
-constexpr TKey Esc{-9, VK_ESCAPE};
-constexpr TKey Space{-65, VK_SPACE};
-constexpr TKey Tab{-23, VK_TAB};
+constexpr TKey Enter{-36, vkReturn};
+constexpr TKey Esc{-9, vkEscape};
+constexpr TKey Space{-65, vkSpace};
+constexpr TKey Tab{-23, vkTab};
 constexpr TKey LetterA{-38, 'A'};
 
 enum class TStep { Down, Repeat, Up, Deactivate, MouseDown };
@@ -354,7 +354,7 @@ TEST_F(CoreRules, FirstShowSelectsTheTextOfAFieldFirstInTheTabOrder) {
 }
 
 TEST_F(CoreRules, KeysTheCoreTakesAreKeptFromTheNativeControl) {
-  constexpr TKey Alt{-64, VK_MENU};
+  constexpr TKey Alt{-64, vkMenu};
   constexpr TKey F10{-76, 121};
   struct TCase {
     const char* Case;
@@ -482,37 +482,37 @@ TEST(KeyRecord, CharactersAndSystemKeysAreAWindowsKeyboards) {
     bool System;
   };
   const TCase cases[] = {
-      {"enter", VK_RETURN, 0, false, '\r', 13, false},
-      {"ctrl_enter_is_a_line_feed", VK_RETURN, ssCtrl, false, 0, 10, false},
+      {"enter", vkReturn, 0, false, '\r', 13, false},
+      {"ctrl_enter_is_a_line_feed", vkReturn, ssCtrl, false, 0, 10, false},
       {"ctrl_m_is_a_carriage_return", 'M', ssCtrl, false, 0, 13, false},
       {"ctrl_open_bracket_is_escape", OpenBracket, ssCtrl, false, 0, 27, false},
       {"ctrl_backslash", Backslash, ssCtrl, false, 0, 28, false},
       {"ctrl_close_bracket", CloseBracket, ssCtrl, false, 0, 29, false},
-      {"escape", VK_ESCAPE, 0, false, 0, 27, false},
-      {"backspace", VK_BACK, 0, false, 0, 8, false},
-      {"ctrl_backspace_is_delete", VK_BACK, ssCtrl, false, 0, 127, false},
-      {"tab", VK_TAB, 0, false, '\t', 9, false},
-      {"shift_tab", VK_TAB, ssShift, false, 0, 9, false},
-      {"ctrl_tab_gives_none", VK_TAB, ssCtrl, false, 0, 0, false},
+      {"escape", vkEscape, 0, false, 0, 27, false},
+      {"backspace", vkBack, 0, false, 0, 8, false},
+      {"ctrl_backspace_is_delete", vkBack, ssCtrl, false, 0, 127, false},
+      {"tab", vkTab, 0, false, '\t', 9, false},
+      {"shift_tab", vkTab, ssShift, false, 0, 9, false},
+      {"ctrl_tab_gives_none", vkTab, ssCtrl, false, 0, 0, false},
       {"ctrl_a", 'A', ssCtrl, false, 0, 1, false},
       {"ctrl_z", 'Z', ssCtrl, false, 0, 26, false},
       {"ctrl_shift_a", 'A', ssCtrl | ssShift, false, 0, 1, false},
-      {"ctrl_space", VK_SPACE, ssCtrl, false, 0, ' ', false},
+      {"ctrl_space", vkSpace, ssCtrl, false, 0, ' ', false},
       {"ctrl_digit_gives_none", '1', ssCtrl, false, '1', 0, false},
       {"letter_as_typed", 'A', 0, false, 'a', 'a', false},
       {"shifted_letter_as_typed", 'A', ssShift, false, 'A', 'A', false},
-      {"space", VK_SPACE, 0, false, ' ', ' ', false},
+      {"space", vkSpace, 0, false, ' ', ' ', false},
       {"letter_of_another_script_gives_none", 'A', 0, false, 0, 0, false},
       {"typed_control_character_is_no_text", '1', 0, false, '\x1b', 0, false},
       {"function_key_gives_none", F1, 0, false, 0, 0, false},
       {"alt_letter_is_a_system_key", 'A', ssAlt, false, 'a', 0, true},
-      {"alt_enter_is_a_system_key", VK_RETURN, ssAlt, false, '\r', 0, true},
-      {"alt_alone_is_a_system_key", VK_MENU, 0, false, 0, 0, true},
+      {"alt_enter_is_a_system_key", vkReturn, ssAlt, false, '\r', 0, true},
+      {"alt_alone_is_a_system_key", vkMenu, 0, false, 0, 0, true},
       {"f10_is_a_system_key", F10, 0, false, 0, 0, true},
       {"ctrl_f10_is_a_system_key", F10, ssCtrl, false, 0, 0, true},
       {"ctrl_alt_types_as_altgr", 'Q', ssCtrl | ssAlt, false, '@', '@', false},
-      {"release_gives_no_character", VK_RETURN, 0, true, '\r', 0, false},
-      {"alt_release_is_a_system_key", VK_MENU, ssAlt, true, 0, 0, true},
+      {"release_gives_no_character", vkReturn, 0, true, '\r', 0, false},
+      {"alt_release_is_a_system_key", vkMenu, ssAlt, true, 0, 0, true},
   };
   for (const TCase& row : cases) {
     SCOPED_TRACE(row.Case);
@@ -758,7 +758,7 @@ TEST_F(ModalRules, FormFreedInsideItsOwnLoopEndsItSafely) {
 TEST_F(ModalRules, KeyHandlerThatFreesTheFormEndsTheLoopSafely) {
   const int result = RunModal([](TForm* dialog) {
     dialog->OnKeyPress = [dialog](TObject*, char&) { delete dialog; };
-    EXPECT_EQ(RawKeyDown(dialog, {-9, VK_ESCAPE, 0, false, 27, false}), TKeyVerdict::Taken);
+    EXPECT_EQ(RawKeyDown(dialog, {-9, vkEscape, 0, false, 27, false}), TKeyVerdict::Taken);
   });
   EXPECT_EQ(result, mrNone);
 }
