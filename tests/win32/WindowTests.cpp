@@ -420,6 +420,8 @@ TEST_F(LookupWindow, PastePutsInTheFirstLineInPlaceOfTheSelection) {
       {"lone_carriage_return_ends_the_line", "", select(0, 0), TPasteBy::CtrlV, L"a\rb", "a"},
       {"one_line", "", select(0, 0), TPasteBy::CtrlV, L"trio.veskari.test", "trio.veskari.test"},
       {"second_line", "", select(0, 0), TPasteBy::CtrlV, L"trio.veskari.test\r\nsecond", "trio.veskari.test"},
+      {"carriage_return_and_line_feed", "", select(0, 0), TPasteBy::CtrlV, L"trio.veskari.test\r\n",
+       "trio.veskari.test"},
       {"tab_then_ctrl_v_over_lines_sharing_its_ending", "old.example.com", byTab, TPasteBy::CtrlV,
        L"host1.example.com\r\nhost2.example.com", "host1.example.com"},
       {"shift_insert_over_the_last_label", "ab.example.test", select(11, 15), TPasteBy::ShiftInsert,
