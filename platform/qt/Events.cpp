@@ -80,7 +80,7 @@ TControl* TQtEventBridge::ControlOf(const QObject* Object) const {
 
 bool TQtEventBridge::eventFilter(QObject* Watched, QEvent* Event) {
   // A key the core passed on to a modal form's control is that control's own now.
-  if (FPassingOn) return false;
+  if (FPassingOn && (Event->type() == QEvent::KeyPress || Event->type() == QEvent::KeyRelease)) return false;
   TControl* control = ControlOf(Watched);
   if (!control) return false;
   TForm* form = FormOf(control);
