@@ -3,7 +3,8 @@
 // with the snapshot), keeps the session manager out and never lets the
 // desktop bus be started on the program's behalf. While Qt starts, what the
 // libraries under it write to stderr is held with Qt's own messages, and a
-// start that fails or hangs ends with one line naming why.
+// start that fails or hangs ends with one line naming why. The application
+// object counts the events it is delivering (HandlingToolkitEvent).
 #include "platform/qt/Startup.h"
 #include "platform/qt/Backend.h"
 
@@ -46,7 +47,7 @@
 
 namespace {
 
-// Where stderr really goes while Qt starts (StartCapture); -1 otherwise.
+// Where stderr really goes while it is captured (TStderrCapture); -1 otherwise.
 std::atomic<int> RealStderr = -1;
 
 // The core prints the one line and ends the program. Qt's threads may fail
@@ -194,24 +195,25 @@ std::string WaylandUnreachable() {
   return reached ? "" : failure + ": " + path.toStdString() + ": " + std::strerror(error);
 }
 
-// Why a local X server's socket at Display cannot be connected to; empty when it can.
-std::string XSocketUnreachable(const QByteArray& Display) {
+// Why a connection to the X server at Display failed that the server itself
+// gave no reason for: the display's name, its local socket, or the server.
+std::string XConnectionLost(const QByteArray& Display) {
   char* host = nullptr;
   int number = 0;
-  if (!xcb_parse_display(Display.constData(), &host, &number, nullptr)) return "";
+  if (!xcb_parse_display(Display.constData(), &host, &number, nullptr)) return "not an X display name";
   const bool local = !host || !*host || std::strcmp(host, "unix") == 0;
   std::free(host);
-  if (!local) return "";
+  if (!local) return "no X server answered";
   const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   std::memcpy(address.sun_path, path.c_str(), path.size());
   const int socketFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (socketFd < 0) return "";
+  if (socketFd < 0) return "no X server answered";
   const bool reached = connect(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
   const int error = errno;
   close(socketFd);
-  return reached ? "" : path + ": " + std::strerror(error);
+  return reached ? "the X server closed the connection" : path + ": " + std::strerror(error);
 }
 
 // Why the X server at Display cannot be used, as far as can be told; empty
@@ -225,9 +227,7 @@ std::string XConnectionFailure(const QByteArray& Display) {
   std::string refusal = written.End();
   refusal = refusal.substr(0, refusal.find('\n'));
   if (reached) return "";
-  if (!refusal.empty()) return "the X server refused the connection: " + refusal;
-  const std::string unreachable = XSocketUnreachable(Display);
-  return unreachable.empty() ? "the X server closed the connection" : unreachable;
+  return refusal.empty() ? XConnectionLost(Display) : "the X server refused the connection: " + refusal;
 }
 
 std::string XDisplayUnreachable() {
