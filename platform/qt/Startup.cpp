@@ -381,18 +381,32 @@ std::mutex HeldMessagesLock;  // Qt may log from its own threads
 // Read by the handler on whichever thread logs, while the main thread sets it.
 std::atomic<bool> QuietRuntimeDirectory = false;
 
+// Held until the loop first runs: Qt may notice a connection that broke
+// while it started only after its start has returned.
+bool Holding = true;  // under HeldMessagesLock
+
 void StartupMessages(QtMsgType Type, const QMessageLogContext& Context, const QString& Message) {
-  if (Type == QtFatalMsg) NoDisplay(FailureOfQt());
+  // Then or later, the one line; Qt's own would be two, or none.
   if (const std::string lost = WaylandConnectionLost(Message); !lost.empty()) NoDisplay(lost);
-  // The runtime directory that is deliberately not made (below).
-  if (QuietRuntimeDirectory && Message.startsWith(QLatin1String("QStandardPaths:"))) return;
-  const std::lock_guard<std::mutex> lock(HeldMessagesLock);
-  HeldMessages.push_back({Type, Context.file ? Context.file : "", Context.function ? Context.function : "",
-                          Context.category ? Context.category : "", Context.line, Message});
+  {
+    const std::lock_guard<std::mutex> lock(HeldMessagesLock);
+    if (Holding) {
+      if (Type == QtFatalMsg) NoDisplay(FailureOfQt());
+      // The runtime directory that is deliberately not made (below).
+      if (QuietRuntimeDirectory && Message.startsWith(QLatin1String("QStandardPaths:"))) return;
+      HeldMessages.push_back({Type, Context.file ? Context.file : "", Context.function ? Context.function : "",
+                              Context.category ? Context.category : "", Context.line, Message});
+      return;
+    }
+  }
+  PreviousHandler(Type, Context, Message);
 }
 
 void ShowHeldMessages() {
   const std::lock_guard<std::mutex> lock(HeldMessagesLock);
+  Holding = false;
+  if (IsWayland(PluginName(qgetenv("QT_QPA_PLATFORM"))))
+    SetFailureLine("lost Wayland display " + Quoted(WaylandDisplayName()));
   for (const TStartupMessage& message : HeldMessages) {
     const QMessageLogContext context(message.File.empty() ? nullptr : message.File.c_str(), message.Line,
                                      message.Function.empty() ? nullptr : message.Function.c_str(),
@@ -463,9 +477,8 @@ QApplication* CreateToolkitApplication(const char* ProgramPath) {
     if (put <= 0) break;
     at += static_cast<std::size_t>(put);
   }
-  qInstallMessageHandler(PreviousHandler);
   QuietRuntimeDirectory = false;
-  ShowHeldMessages();
+  QMetaObject::invokeMethod(application, ShowHeldMessages, Qt::QueuedConnection);
   return application;
 }
 
