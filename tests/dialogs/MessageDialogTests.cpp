@@ -423,7 +423,7 @@ TEST_F(MessageDialog, BuilderLaysOutIconAndTextByTheFontsUnits) {
   EXPECT_EQ(dialog->ClientHeight(), 97);
   EXPECT_EQ(dialog->BorderStyle(), TBorderStyle::bsDialog);
   EXPECT_EQ(NativeWidget(dialog.get())->minimumSize(), NativeWidget(dialog.get())->maximumSize());
-  EXPECT_EQ(dialog->Frame().Border, DialogFrame.Border);
+  EXPECT_EQ(dialog->Frame().Border, Native::FixedFrameMetrics(TBorderStyle::bsDialog).Border);
   // Centred on the screen with its full height.
   EXPECT_EQ(dialog->Top(), Screen->Height() / 2 - dialog->Height() / 2);
   EXPECT_EQ(dialog->Left(), Screen->Width() / 2 - dialog->Width() / 2);

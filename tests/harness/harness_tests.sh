@@ -16,14 +16,18 @@
 #       measured, fails the benchmark run
 #   launch_is_timed_to_the_first_paint MAP_WAIT LATE_PAINTER  a window mapped
 #       at once and painted 400 ms later is timed to its paint
+#   wine_run_retries_only_the_loaders_crash  scripts/wine-run runs a program
+#       once more after a SIGSEGV that comes after its exit, as the Wine
+#       loader's does, and never after its own SIGSEGV
 # Cases that change mounts do it in a private mount namespace of their own.
 #
 # usage: tests/harness/harness_tests.sh CASE
 set -euo pipefail
 here=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")" && pwd -P)
 root=$(cd -- "$here/../.." && pwd -P)
-# The X cases need the sandbox's private X socket directory.
-if [[ ${1:-} == @(xvfb_ends_with_its_session|xvfb_takes_connections_once_started|launch_is_timed_to_the_first_paint) &&
+# The X cases need the sandbox's private X socket directory; the Wine case's
+# server ends with the sandbox.
+if [[ ${1:-} == @(xvfb_ends_with_its_session|xvfb_takes_connections_once_started|launch_is_timed_to_the_first_paint|wine_run_retries_only_the_loaders_crash) &&
   -z ${VESKARI_SANDBOX:-} ]]; then
   exec "$root/scripts/sandbox" --no-dns -- bash "${BASH_SOURCE[0]}" "$@"
 fi
@@ -229,9 +233,56 @@ launch_is_timed_to_the_first_paint() {
     fail "mapped at $map ms, painted at $paint ms: the paint 400 ms after the map was not waited for"
 }
 
+wine_run_retries_only_the_loaders_crash() {
+  command -v i686-w64-mingw32-gcc >/dev/null || fail "no MinGW-w64 compiler (Debian package gcc-mingw-w64-i686)"
+  # One program, two ways to die of SIGSEGV: its stack pointer gone in main,
+  # a fault of its own that Wine cannot even report, or the same in an exit
+  # handler, after the program's exit, where the loader's crash comes. Each
+  # run is counted in a file; a second run ends well.
+  cat >"$work/crash.c" <<'EOF'
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+static void Crash(void) { __asm__ volatile("movl $0, %%esp; pushl $1" ::: "memory"); }
+int main(int argc, char** argv) {
+  int runs = 0;
+  FILE* file = fopen("runs", "r");
+  if (file) {
+    for (int c; (c = fgetc(file)) != EOF;) runs += c == '\n';
+    fclose(file);
+  }
+  file = fopen("runs", "a");
+  fputs("run\n", file);
+  fclose(file);
+  if (runs > 0 || argc < 2) return 0;
+  if (strcmp(argv[1], "in_main") == 0) Crash();
+  atexit(Crash);
+  return 0;
+}
+EOF
+  i686-w64-mingw32-gcc -O0 -o "$work/crash.exe" "$work/crash.c" || fail "the crashing program did not build"
+  export WINEPREFIX=$work/prefix
+  trap 'wineserver -k </dev/null >/dev/null 2>&1 || true; rm -rf -- "$work"' EXIT
+  local row when want_status want_runs status got_runs
+  for row in "in_main 139 1" "after_exit 0 2"; do
+    read -r when want_status want_runs <<<"$row"
+    rm -f -- "$work/runs"
+    status=0
+    (cd "$work" && "$root/scripts/wine-run" --prefix "$WINEPREFIX" crash.exe "$when") >"$work/out" 2>"$work/err" ||
+      status=$?
+    got_runs=$(wc -l <"$work/runs" 2>/dev/null || echo 0)
+    ((status == want_status && got_runs == want_runs)) ||
+      fail "$when: status $status after $got_runs runs, not $want_status after $want_runs: $(cat "$work/err")"
+    if ((want_runs == 2)); then
+      grep -q 'loader crashed' "$work/err" || fail "$when: the second run was not reported"
+    fi
+    ! grep -q ':trace:msvcrt:' "$work/err" || fail "$when: the C run-time's trace reached the caller"
+  done
+}
+
 case ${1:-} in
   closing_line_after_a_failing_run | failing_build_does_not_stop_the_run | sandbox_without_etc_hosts | \
     inner_stage_needs_its_own_network | xvfb_ends_with_its_session | xvfb_takes_connections_once_started | \
-    bench_figures_that_miss_fail | launch_is_timed_to_the_first_paint) "$@" ;;
+    bench_figures_that_miss_fail | launch_is_timed_to_the_first_paint | wine_run_retries_only_the_loaders_crash) "$@" ;;
   *) echo "usage: ${0##*/} CASE" >&2; exit 2 ;;
 esac

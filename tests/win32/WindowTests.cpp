@@ -16,6 +16,7 @@
 #include <ostream>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -49,6 +50,64 @@ TEST_F(LookupWindow, FrameAndClientAreaAreTheSystems) {
   EXPECT_EQ(Window->Frame().CaptionHeight, -adjusted.top + adjusted.left);
   const LONG style = GetWindowLongW(NativeWindow(Window), GWL_STYLE);
   EXPECT_EQ(style & WS_OVERLAPPEDWINDOW, WS_OVERLAPPEDWINDOW);
+}
+
+// Every drawing object the process may hold, taken by brushes of its own, so
+// that the system refuses the next brush and font; given back at the end.
+class TDrawingObjectsUsedUp {
+public:
+  TDrawingObjectsUsedUp() {
+    while (FBrushes.size() < Limit)
+      if (HBRUSH brush = CreateSolidBrush(0)) FBrushes.push_back(brush);
+      else break;
+  }
+  ~TDrawingObjectsUsedUp() {
+    for (HBRUSH brush : FBrushes) DeleteObject(brush);
+  }
+  TDrawingObjectsUsedUp(const TDrawingObjectsUsedUp&) = delete;
+  TDrawingObjectsUsedUp& operator=(const TDrawingObjectsUsedUp&) = delete;
+  bool Refusing() const { return FBrushes.size() < Limit && !CreateSolidBrush(0); }
+
+private:
+  static constexpr std::size_t Limit = 1 << 20;
+  std::vector<HBRUSH> FBrushes;
+};
+
+TEST_F(LookupWindow, WithTheDrawingObjectsUsedUpTheFormKeepsItsColourAndTheFieldsAFont) {
+  HWND form = NativeWindow(Window);
+  HWND field = NativeWindow(Window->Edit1);
+  // A device context of one pixel to paint with, made while the system still makes them.
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP pixel = CreateBitmap(1, 1, 1, 32, nullptr);
+  ASSERT_TRUE(dc && pixel);
+  HGDIOBJ oldBitmap = SelectObject(dc, pixel);
+  const auto fontOfField = [&] { return reinterpret_cast<HFONT>(SendMessageW(field, WM_GETFONT, 0, 0)); };
+  const HFONT fieldFont = fontOfField();
+  ASSERT_TRUE(fieldFont);
+  const TColor colour = static_cast<TColor>(0x00336699);
+  {
+    const TDrawingObjectsUsedUp usedUp;
+    ASSERT_TRUE(usedUp.Refusing()) << "the system made every brush asked for";
+    Window->SetFont("Courier New", -20);
+    EXPECT_EQ(fontOfField(), fieldFont) << "the field lost its font to a refused one";
+    LOGFONTW font{};
+    EXPECT_TRUE(GetObjectW(fontOfField(), sizeof font, &font)) << "the field's font was freed";
+    // Last: the old brush given back frees an object.
+    Window->SetColor(colour);
+    const auto brush = reinterpret_cast<HBRUSH>(
+        SendMessageW(form, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(field)));
+    ASSERT_TRUE(brush) << "no brush to paint a label's background with";
+    const RECT one{0, 0, 1, 1};
+    FillRect(dc, &one, brush);
+    EXPECT_EQ(GetPixel(dc, 0, 0), ColorRefOf(colour));
+  }
+  // With objects to spare again, the colour is the form's own brush's.
+  Window->SetColor(colour);
+  EXPECT_NE(SendMessageW(form, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(field)),
+            reinterpret_cast<LRESULT>(GetStockObject(DC_BRUSH)));
+  SelectObject(dc, oldBitmap);
+  DeleteObject(pixel);
+  DeleteDC(dc);
 }
 
 TEST_F(LookupWindow, MovedOrResizedFromOutsideTheFormKnowsItsOuterBounds) {
