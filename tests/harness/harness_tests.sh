@@ -6,6 +6,8 @@
 #       is a failed stage, counted in the closing line, and the next stage runs
 #   sandbox_without_etc_hosts  scripts/sandbox on a system without /etc/hosts
 #       gives the sandbox a hosts file and leaves none behind
+#   sandbox_takes_its_processes_along  a sandbox sent TERM passes it on and
+#       leaves no process behind, not even a child that ignores TERM
 #   inner_stage_needs_its_own_network  the inner stage, started by hand outside
 #       a new network namespace, refuses before it changes anything
 #   xvfb_ends_with_its_session  a session shell killed outright takes its
@@ -125,6 +127,34 @@ sandbox_without_etc_hosts() {
   grep -q '^127\.0\.0\.1 .*localhost' <<<"$got" || fail "the sandbox's hosts file did not answer localhost: $got"
   grep -q '^127\.0\.1\.1 .*veskari-test' <<<"$got" || fail "the test DNS server did not answer: $got"
   [[ ! -e /etc/hosts && ! -e $copy/hosts ]] || fail "the sandbox left a hosts file outside itself"
+}
+
+sandbox_takes_its_processes_along() {
+  # shellcheck source=../../scripts/lib/prelude.sh
+  . "$root/scripts/lib/prelude.sh"
+  # A sandboxed command that leaves children behind it, one of which ignores
+  # TERM; the sandbox is sent TERM. Its PID namespace tells every process
+  # that was started in it.
+  "$root/scripts/sandbox" --no-dns -- bash -c '
+    readlink /proc/self/ns/pid >"$1.part" && mv -- "$1.part" "$1"
+    sleep 300 &
+    (trap "" TERM; exec sleep 300) &
+    wait' sandboxed "$work/ns" &
+  local sandbox_pid=$! status=0 ns
+  wait_for 10 "the sandboxed command to start" test -s "$work/ns" || fail "the sandboxed command did not start"
+  ns=$(<"$work/ns")
+  in_sandbox() {
+    local entry
+    for entry in /proc/[0-9]*/ns/pid; do
+      [[ $(readlink "$entry" 2>/dev/null) != "$ns" ]] || return 0
+    done
+    return 1
+  }
+  in_sandbox || fail "no process found in the sandbox's PID namespace $ns"
+  kill -TERM "$sandbox_pid"
+  wait "$sandbox_pid" || status=$?
+  ((status == 143)) || fail "the sandbox sent TERM ended with status $status, not 143"
+  ! in_sandbox || fail "processes of the sandbox ($ns) outlived it"
 }
 
 inner_stage_needs_its_own_network() {
@@ -282,6 +312,7 @@ EOF
 
 case ${1:-} in
   closing_line_after_a_failing_run | failing_build_does_not_stop_the_run | sandbox_without_etc_hosts | \
+    sandbox_takes_its_processes_along | \
     inner_stage_needs_its_own_network | xvfb_ends_with_its_session | xvfb_takes_connections_once_started | \
     bench_figures_that_miss_fail | launch_is_timed_to_the_first_paint | wine_run_retries_only_the_loaders_crash) "$@" ;;
   *) echo "usage: ${0##*/} CASE" >&2; exit 2 ;;
