@@ -1,10 +1,11 @@
+# shellcheck shell=bash
 # What every script of the project shares, sourced first: the tree's root,
 # its name in messages, a fixed UTF-8 locale for those that want one, package
 # installation as root or through sudo, and the one way to wait for a
 # condition. Sets no shell options: each script keeps its own.
 #
 #   root            the source tree
-#   log MESSAGE     "NAME: MESSAGE" on stderr (NAME: the script's own)
+#   log MESSAGE     "NAME: MESSAGE" on stderr (NAME: the running script's)
 #   die MESSAGE     log, then exit 1 (or $die_status)
 #   utf8_locale     LANG=C.UTF-8 and no LC_ALL/LC_CTYPE: the tests type and
 #                   read Russian text, and a fresh machine may name no locale
@@ -16,7 +17,7 @@
 
 # shellcheck disable=SC2034  # used by the scripts that source this
 root=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")/../.." && pwd -P)
-script_name=$(basename -- "${BASH_SOURCE[1]:-$0}")
+script_name=$(basename -- "$0")
 
 log() {
   printf '%s: %s\n' "$script_name" "$*" >&2

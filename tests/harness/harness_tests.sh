@@ -50,6 +50,7 @@ closing_line_after_a_failing_run() {
   local tree=$work/tree bin=$work/bin
   mkdir -p "$tree/scripts" "$tree/tests/fuzz" "$tree/tests/package" "$bin"
   cp "$root/scripts/test" "$tree/scripts/test"
+  cp -r "$root/scripts/lib" "$tree/scripts/lib"
   for stub in scripts/setup scripts/sandbox scripts/build scripts/test-win32 scripts/package tests/fuzz/run tests/package/check; do
     printf '#!/bin/sh\necho "%s $*" >>"%s"\n' "$stub" "$work/calls" >"$tree/$stub"
   done
@@ -189,16 +190,16 @@ xvfb_ends_with_its_session() {
     echo "$xvfb_pid" >"$2/xvfb.pid"
     exec sleep 60' session "$root" "$work" &
   local shell_pid=$!
-  for _ in $(seq 100); do [[ -s $work/xvfb.pid ]] && break; sleep 0.05; done
+  # shellcheck source=../../scripts/lib/prelude.sh
+  . "$root/scripts/lib/prelude.sh"
+  wait_for 10 "the session's Xvfb" test -s "$work/xvfb.pid" || true
   local xvfb_pid
   xvfb_pid=$(<"$work/xvfb.pid") || fail "the session did not start Xvfb"
   # The shell execs sleep, which is still Xvfb's parent; kill that.
   kill -KILL "$shell_pid"
   wait "$shell_pid" 2>/dev/null || true
-  for _ in $(seq 100); do
-    [[ -e /proc/$xvfb_pid && $(awk '{ print $3 }' "/proc/$xvfb_pid/stat" 2>/dev/null) != Z ]] || return 0
-    sleep 0.05
-  done
+  xvfb_gone() { [[ ! -e /proc/$xvfb_pid || $(awk '{ print $3 }' "/proc/$xvfb_pid/stat" 2>/dev/null) == Z ]]; }
+  wait_for 5 "Xvfb to end" xvfb_gone && return 0
   kill "$xvfb_pid" 2>/dev/null || true
   fail "Xvfb (pid $xvfb_pid) outlived the session that started it"
 }
