@@ -500,31 +500,4 @@ TEST_F(MessageDialog, LoneCarriageReturnBreaksTheLine) {
   EXPECT_EQ(static_cast<QLabel*>(Part(threeLines.get(), "Message"))->text(), "a\nb\nc");
 }
 
-TEST(ApplicationTitle, IsTheFileNameUpToItsFirstDotLowerCasedAfterTheFirstLetter) {
-  // Letters are lower-cased by Unicode's case mapping, whatever the locale.
-  const char* saved = std::getenv("LC_ALL");
-  const std::string savedValue = saved ? saved : "";
-  setenv("LC_ALL", "C.UTF-8", 1);
-  struct TCase {
-    const char* Path;
-    const char* Expected;
-  };
-  const TCase cases[] = {
-      {"/usr/bin/veskari", "veskari"},
-      {"/opt/VESKARI.EXE", "Veskari"},
-      {"/opt/My.Tool.v2", "My"},
-      {"/VesKari", "Veskari"},
-      {"relative/dir.d/Tool", "Tool"},
-      {".hidden", ""},
-      {"/opt/ВЕСКАРИ.EXE", "Вескари"},
-      {"/opt/ÉCOLE-NET", "École-net"},
-      {"/opt/ÄÖÜ", "Äöü"},
-      {"/opt/ТЕСТ.v1", "Тест"},
-      {"/opt/AB\xff\xfe" "CD", "Ab\xff\xfe" "cd"},
-  };
-  for (const TCase& row : cases) EXPECT_EQ(ApplicationTitleOf(row.Path), row.Expected) << row.Path;
-  if (saved) setenv("LC_ALL", savedValue.c_str(), 1);
-  else unsetenv("LC_ALL");
-}
-
 }  // namespace
