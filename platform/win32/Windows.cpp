@@ -85,7 +85,7 @@ int StartupShowCommand() {
 
 // SetWindowLongPtrW answers with the value it replaced, which may be 0 for a
 // style word; only the error code tells a refusal.
-bool SetWindowWord(HWND Window, int Index, LONG_PTR Value) {
+bool SetWindowValue(HWND Window, int Index, LONG_PTR Value) {
   SetLastError(ERROR_SUCCESS);
   return SetWindowLongPtrW(Window, Index, Value) || GetLastError() == ERROR_SUCCESS;
 }
@@ -212,7 +212,7 @@ void Native::Destroy(TNativeControl* Handle) {
     // everything on to the class's own.
     if (Handle->DefaultProc &&
         reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC)) == &ControlProc)
-      SetWindowWord(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Handle->DefaultProc));
+      SetWindowValue(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Handle->DefaultProc));
     DestroyWindow(window);
   }
   if (Handle->Font) DeleteObject(Handle->Font);
@@ -299,7 +299,7 @@ void Native::SetWordWrap(TNativeControl* Handle, bool WordWrap) {
   if (!Handle->Window || Handle->Kind != TControlKind::ckLabel) return;
   const LONG_PTR style = GetWindowLongPtrW(Handle->Window, GWL_STYLE) & ~static_cast<LONG_PTR>(SS_TYPEMASK);
   // Refused, the label keeps the way it breaks lines.
-  if (SetWindowWord(Handle->Window, GWL_STYLE, style | (WordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP)))
+  if (SetWindowValue(Handle->Window, GWL_STYLE, style | (WordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP)))
     InvalidateRect(Handle->Window, nullptr, TRUE);
 }
 
@@ -311,10 +311,10 @@ void Native::SetBorderStyle(TNativeControl* Handle, TBorderStyle Style) {
   const auto [style, exStyle] = FrameStylesOf(Style);
   const LONG_PTR oldStyle = GetWindowLongPtrW(Handle->Window, GWL_STYLE);
   const LONG_PTR kept = oldStyle & (WS_VISIBLE | WS_DISABLED | WS_CLIPCHILDREN);
-  if (!SetWindowWord(Handle->Window, GWL_STYLE, static_cast<LONG_PTR>(style) | kept)) return;
+  if (!SetWindowValue(Handle->Window, GWL_STYLE, static_cast<LONG_PTR>(style) | kept)) return;
   // Refused halfway, the frame goes back to the styles it had, all of them.
-  if (!SetWindowWord(Handle->Window, GWL_EXSTYLE, static_cast<LONG_PTR>(exStyle))) {
-    SetWindowWord(Handle->Window, GWL_STYLE, oldStyle);
+  if (!SetWindowValue(Handle->Window, GWL_EXSTYLE, static_cast<LONG_PTR>(exStyle))) {
+    SetWindowValue(Handle->Window, GWL_STYLE, oldStyle);
     return;
   }
   Handle->Style = Style;
