@@ -386,6 +386,14 @@ public:
     HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, &WatchForEnter, nullptr, GetCurrentThreadId());
     const UINT_PTR start = SetTimer(nullptr, 0, 50, &Start);
     const UINT_PTR guard = SetTimer(nullptr, 0, 5000, &Guard);
+    // Without them the loop would run with nothing to end it.
+    if (!start || !guard) {
+      ADD_FAILURE() << "the system refused a timer";
+      KillTimer(nullptr, start);
+      KillTimer(nullptr, guard);
+      UnhookWindowsHookEx(hook);
+      return -1;
+    }
     const int result = Dialog->ShowModal();
     KillTimer(nullptr, start);
     KillTimer(nullptr, guard);
@@ -630,6 +638,7 @@ TEST_P(EscAfterAMenu, ClosesTheDialogWithNo) {
   UINT_PTR timer = 0;
   const int result = ModalRun::Show(Dialog, [&] {
     timer = SetTimer(nullptr, 0, 20, &WalkTheWindowMenu);
+    EXPECT_NE(timer, 0u) << "the system refused a timer";
     row.OpenMenu(Dialog);
   });
   KillTimer(nullptr, timer);

@@ -303,6 +303,7 @@ TEST_F(LookupWindow, AltSpaceOnAFocusedButtonOpensTheWindowMenuAndClicksNothing)
   Window->Button1->SetFocus();
   MenuSeen = false;
   const UINT_PTR timer = SetTimer(nullptr, 0, 20, &CloseWindowMenu);
+  ASSERT_NE(timer, 0u) << "the system refused a timer";
   SendKey(VK_MENU, false);
   TapKey(VK_SPACE);
   SendKey(VK_MENU, true);
@@ -331,6 +332,7 @@ TEST_F(LookupWindow, AltTappedInAFieldOpensTheWindowMenu) {
   Window->Edit1->SetFocus();
   MenuSeen = false;
   const UINT_PTR timer = SetTimer(nullptr, 0, 20, &CloseWindowMenu);
+  ASSERT_NE(timer, 0u) << "the system refused a timer";
   TapKey(VK_MENU);
   EXPECT_TRUE(PumpUntil([] { return MenuSeen; }, 2000)) << "no menu mode after Alt";
   KillTimer(nullptr, timer);
@@ -552,7 +554,9 @@ TEST_F(LookupWindow, EnterThatClosesTheHelpIsNoReleaseInTheField) {
   Window->Edit1->SetFocus();
   HelpSeen = false;
   const UINT_PTR press = SetTimer(nullptr, 0, 20, &PressEnterInHelp);
+  ASSERT_NE(press, 0u) << "the system refused a timer";
   const UINT_PTR guard = SetTimer(nullptr, 0, 5000, &EndHelp);
+  ASSERT_NE(guard, 0u) << "the system refused a timer";
   // F1's release shows the help, which runs its own loop until Enter goes down in it.
   TapKey(VK_F1);
   EXPECT_TRUE(PumpUntil([&] { return HelpSeen && GetActiveWindow() == NativeWindow(Window); }));
@@ -603,6 +607,7 @@ TEST_P(HeldKey, DoesNothingUntilReleased) {
   ASSERT_EQ(GetFocus(), NativeWindow(focus));
   HelpShown = 0;
   const UINT_PTR watch = SetTimer(nullptr, 0, 10, &CloseHelpWhenUp);
+  ASSERT_NE(watch, 0u) << "the system refused a timer";
   SendKey(row.Key, false);
   EXPECT_TRUE(PumpUntilInputHandled());
   EXPECT_TRUE(IsWindowVisible(window)) << "the press closed the window";
@@ -658,6 +663,7 @@ TEST_F(LookupWindow, F1ThenEscAtOnceShowsAndClosesTheHelp) {
   HelpLeftOpen = false;
   HHOOK hook = SetWindowsHookExW(WH_CBT, &CountFormsMade, nullptr, GetCurrentThreadId());
   const UINT_PTR guard = SetTimer(nullptr, 0, 3000, &ShutHelpLeftOpen);
+  ASSERT_NE(guard, 0u) << "the system refused a timer";
   INPUT inputs[4]{};
   const WORD keys[] = {VK_F1, VK_F1, VK_ESCAPE, VK_ESCAPE};
   for (int i = 0; i < 4; ++i) {
