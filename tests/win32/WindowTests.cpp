@@ -110,6 +110,17 @@ TEST_F(LookupWindow, WithTheDrawingObjectsUsedUpTheFormKeepsItsColourAndTheField
   DeleteDC(dc);
 }
 
+// Where the program cannot go on it ends, saying why in one line: the message
+// dialog is laid out by its text's measures, which need a device context.
+TEST(DrawingObjectsUsedUpDeathTest, NoDeviceContextToMeasureTheMessageEndsTheProgramSayingWhy) {
+  EXPECT_EXIT(
+      {
+        const TDrawingObjectsUsedUp usedUp;
+        delete CreateMessageDialog("a", mtInformation, 0);
+      },
+      testing::ExitedWithCode(1), "cannot measure the message text");
+}
+
 TEST_F(LookupWindow, MovedOrResizedFromOutsideTheFormKnowsItsOuterBounds) {
   HWND window = NativeWindow(Window);
   // As a window manager or the user's drag would: the system moves the window.
