@@ -57,7 +57,7 @@ esac
 EOF
   chmod +x "$tree/scripts/"* "$tree/tests/fuzz/run" "$tree/tests/package/check" "$bin/"*
   local status=0
-  VESKARI_BUILD_DIR=$work/build PATH=$bin:$PATH "$tree/scripts/test" >"$work/out" 2>&1 || status=$?
+  env -u VESKARI_TEST_STAGES VESKARI_BUILD_DIR=$work/build PATH=$bin:$PATH "$tree/scripts/test" >"$work/out" 2>&1 || status=$?
   cat "$work/out"
   ((status != 0)) || fail "scripts/test exited 0 after a failing ctest run"
   grep -q -- "--test-dir $work/build-asan" "$work/calls" || fail "the sanitizer run did not run after the failing one"
