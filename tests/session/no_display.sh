@@ -11,6 +11,8 @@
 #
 # usage: no_display.sh EXE
 set -euo pipefail
+# shellcheck source=../../scripts/lib/prelude.sh
+. "$(dirname -- "${BASH_SOURCE[0]}")/../../scripts/lib/prelude.sh"
 exe=$(readlink -f -- "$1")
 workdir=$(mktemp -d)
 servers=()
@@ -40,9 +42,7 @@ while True:
     (client.close if mode == "drop" else lambda: held.append(client))()
 ' "$1" "$2" &
   servers+=($!)
-  for _ in $(seq 200); do [ -S "$2" ] && return 0; sleep 0.02; done
-  echo "no display: no server on $2" >&2
-  exit 1
+  wait_for 5 "a server on $2" test -S "$2" || exit 1
 }
 
 # Runs the program with env's arguments $2 and checks the line holds $3.
@@ -82,7 +82,7 @@ runtime=$workdir/runtime
 mkdir -m 700 "$runtime"
 socat UNIX-LISTEN:"$runtime/wayland-stale",unlink-close=0 /dev/null &
 socat_pid=$!
-for _ in $(seq 100); do [ -S "$runtime/wayland-stale" ] && break; sleep 0.02; done
+wait_for 2 "socat's socket" test -S "$runtime/wayland-stale" || true
 kill "$socat_pid"
 wait "$socat_pid" 2>/dev/null || true
 [ -S "$runtime/wayland-stale" ] || { echo "no display: no stale socket made" >&2; exit 1; }
@@ -112,7 +112,7 @@ serve_socket hold "$runtime/wayland-silent"
 serve_socket drop /tmp/.X11-unix/X61
 serve_socket hold /tmp/.X11-unix/X62
 # shellcheck source=../../scripts/xvfb
-. "$(dirname -- "${BASH_SOURCE[0]}")/../../scripts/xvfb"
+. "$root/scripts/xvfb"
 xauth -q -f "$workdir/server.auth" add :63 . "$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')"
 xvfb_start "$workdir/xvfb.log" :63 "" -auth "$workdir/server.auth" || exit 1
 servers+=("$xvfb_pid")

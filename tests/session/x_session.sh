@@ -6,8 +6,10 @@
 # the keys that select a field's whole text; window_wait, the seconds to wait
 # for a window; help_owned, "yes" where the help must be transient for the
 # lookup window (WM_TRANSIENT_FOR).
+# shellcheck source=../../scripts/lib/prelude.sh
+. "$(dirname -- "${BASH_SOURCE[0]}")/../../scripts/lib/prelude.sh"
 # shellcheck source=../../scripts/xvfb
-. "$(dirname -- "${BASH_SOURCE[0]}")/../../scripts/xvfb"
+. "$root/scripts/xvfb"
 client_x=${client_x:-0}
 client_y=${client_y:-0}
 select_keys=${select_keys:-ctrl+a}
@@ -52,12 +54,12 @@ click_field() {
   xdotool mousemove --window "$window" $((client_x + x)) $((client_y + y)) click 1
 }
 
-# A field's text, read back through the clipboard.
+# A field's text, read back through the clipboard; the copy may not have
+# reached the clipboard yet, so only a reading that is awaited tells.
 field_text() {
   click_field "$1"
   # shellcheck disable=SC2086  # one key per word
   xdotool key --clearmodifiers $select_keys ctrl+c
-  sleep 0.1
   xclip -o -selection clipboard 2>/dev/null || true
 }
 
@@ -76,13 +78,15 @@ lookup() {
 # read-back. Sets got to the last text read.
 field_reads() {
   got=
-  for _ in $(seq 20); do
-    got=$(field_text "$1")
-    [ "$got" = "$2" ] && return 0
-    sleep 0.2
-  done
-  return 1
+  wait_for 10 "field $1 to read '$2'" field_is "$1" "$2"
 }
+field_is() {
+  got=$(field_text "$1")
+  [ "$got" = "$2" ]
+}
+# Neither the window named $1 nor the process $2 there any more.
+window_gone() { ! xdotool search --onlyvisible --name "$1" >/dev/null; }
+process_gone() { ! kill -0 "$1" 2>/dev/null; }
 
 # F1 shows the help; the Esc that closes it must leave the program running ($1).
 help_and_close() {
@@ -98,8 +102,7 @@ help_and_close() {
     [ "$((owner))" = "$((window))" ] || fail "the help is transient for '${owner:-no window}', not the lookup window $window"
   fi
   xdotool key Escape
-  for _ in $(seq 100); do xdotool search --onlyvisible --name "$caption" >/dev/null || break; sleep 0.05; done
-  xdotool search --onlyvisible --name "$caption" >/dev/null && fail "Esc did not close the help dialog $help"
+  wait_for 5 "the help to close" window_gone "$caption" || fail "Esc did not close the help dialog $help"
   # A lookup after it: the program takes X events in order, so once it
   # answers, the Esc's release has been handled too.
   if ! (lookup edit1 localhost edit2 127.0.0.1); then
@@ -113,6 +116,5 @@ help_and_close() {
 quit_with_esc() {
   click_field edit1
   xdotool key Escape
-  for _ in $(seq 200); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.05; done
-  fail "Esc did not end the program"
+  wait_for 10 "the program to end" process_gone "$1" || fail "Esc did not end the program"
 }
