@@ -24,6 +24,7 @@
 #include <xcb/xcb.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -438,6 +439,12 @@ bool IsSocket(const QByteArray& Path) {
 }  // namespace
 
 QApplication* CreateToolkitApplication(const char* ProgramPath) {
+  // A server that closes the connection at once would end the start by
+  // SIGPIPE as libxcb writes its first request, with nothing said.
+  struct sigaction ignorePipe {};
+  struct sigaction previousPipe {};
+  ignorePipe.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignorePipe, &previousPipe);
   // Whatever waits for the window system, here or in Qt, waits so long only.
   std::optional<TStartWatch> watch(std::in_place);
   PickPlatform();
@@ -470,6 +477,7 @@ QApplication* CreateToolkitApplication(const char* ProgramPath) {
   TStderrCapture written;
   QApplication* application = new TToolkitApplication(toolkitArgc, toolkitArgv);
   watch.reset();
+  sigaction(SIGPIPE, &previousPipe, nullptr);
   // A good start shows what the libraries wrote, after all.
   const std::string text = written.End();
   for (std::size_t at = 0; at < text.size();) {
