@@ -69,8 +69,8 @@ TMessageFontMetrics Native::MessageFontMetrics() {
 
 TTextSize Native::MeasureMessageText(const std::string& Text, int Width) {
   const TMeasuringContext context;
-  // Measured as the static control draws it: its line breaks are "\r\n".
-  const std::wstring text = WideOf(WithCrLf(Text));
+  // Measured as the static control draws it, with its line breaks.
+  const std::wstring text = WideOf(WithCrBreaks(Text));
   RECT box{0, 0, Width, 0};
   DrawTextW(context.Dc(), text.c_str(), static_cast<int>(text.size()), &box,
             DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_LEFT);

@@ -214,7 +214,7 @@ void Native::SetFormBounds(TNativeControl* Handle, const TFormRects& Rects) {
 
 void Native::SetText(TNativeControl* Handle, const std::string& Text) {
   if (!Handle->Window || Handle->Kind == TControlKind::ckImage) return;
-  const std::string text = Handle->Kind == TControlKind::ckLabel ? WithCrLf(Text) : Text;
+  const std::string text = Handle->Kind == TControlKind::ckLabel ? WithCrBreaks(Text) : Text;
   SetWindowTextW(Handle->Window, WideOf(text).c_str());
 }
 
@@ -223,7 +223,7 @@ std::string Native::Text(const TNativeControl* Handle) {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(Handle->Window)) + 1, L'\0');
   text.resize(static_cast<std::size_t>(GetWindowTextW(Handle->Window, text.data(), static_cast<int>(text.size()))));
   const std::string narrow = Utf8Of(text);
-  return Handle->Kind == TControlKind::ckLabel ? WithoutCrLf(narrow) : narrow;
+  return Handle->Kind == TControlKind::ckLabel ? WithLfBreaks(narrow) : narrow;
 }
 
 void Native::SetFont(TNativeControl* Handle, const std::string& Name, int Height) {
@@ -337,7 +337,7 @@ TAccessibleView Native::AccessibleView(const TNativeControl* Handle) {
   if (named && Handle->Kind != TControlKind::ckImage) {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(named)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(GetWindowTextW(named, text.data(), static_cast<int>(text.size()))));
-    view.Name = WithoutCrLf(Utf8Of(text));
+    view.Name = WithLfBreaks(Utf8Of(text));
   }
   return view;
 }
