@@ -413,10 +413,11 @@ std::vector<COLORREF> ClientPixels(HWND Window) {
   return pixels;
 }
 
-// What the system and a screen reader read (WM_GETTEXT) is the described
-// text, and the control draws its lone carriage returns as line breaks: its
-// pixels are those of the same text broken by "\r\n", and not those of the
-// text with no breaks, which would wrap elsewhere.
+// The label holds the described text (its bytes: the layout test above), 240
+// characters as the system and a screen reader count them, and the control
+// draws its lone carriage returns as line breaks: its pixels are those of the
+// same text broken by "\r\n", and not those of the text with no breaks,
+// which would wrap elsewhere.
 TEST_F(MessageDialog, HelpLabelHoldsTheDescribedBytesAndDrawsThemAsFiveLines) {
   ASSERT_EQ(HelpLines().size(), 5u);
   ASSERT_EQ(HelpTextAsDescribed().size(), 240u);
@@ -424,10 +425,6 @@ TEST_F(MessageDialog, HelpLabelHoldsTheDescribedBytesAndDrawsThemAsFiveLines) {
   ASSERT_TRUE(ShownAndActive(Dialog));
   HWND text = NativeWindow(static_cast<TControl*>(Dialog->FindComponent("Message")));
   UpdateWindow(text);
-  wchar_t held[512];
-  const LRESULT length = SendMessageW(text, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(held));
-  EXPECT_EQ(std::wstring(held, static_cast<std::size_t>(std::max<LRESULT>(length, 0))), HelpTextAsDescribed());
-  EXPECT_EQ(length, 240);
   EXPECT_EQ(SendMessageW(text, WM_GETTEXTLENGTH, 0, 0), 240);
 
   const std::vector<COLORREF> drawn = ClientPixels(text);
