@@ -2,14 +2,12 @@
 // the system's call: the tool module calls FindFirstFileW through the
 // import's pointer, which the link (--wrap of its symbol) makes ours.
 #include "tests/win32/Win32Fixtures.h"
-
-#include "tools/Home.h"
+#include "tests/win32/support/Snapshot.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,7 +30,7 @@ std::vector<std::string> PatternsOfASnapshotIn(const std::string& Dir) {
   EXPECT_TRUE(SetCurrentDirectoryW(Wide(Dir).c_str()));
   Patterns.clear();
   Watching = true;
-  const auto home = std::make_unique<THome>();
+  const TSnapshot snapshot;
   Watching = false;
   return Patterns;
 }
