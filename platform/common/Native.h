@@ -185,3 +185,7 @@ void RawCloseRequest(TForm* Form);
 // outer rectangle, or its client area, whichever the system tells.
 enum class TRectKind { Outer, Client };
 void RawFormBoundsChanged(TForm* Form, TRectKind Kind, const TRect& Rect);
+// The user's colour scheme or theme changed while the program runs: the
+// form's colours are resolved again, so a system colour shows as the new
+// scheme gives it.
+void RawSystemColorsChanged(TForm* Form);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/common/Native.h"
+#include "platform/common/SystemColors.h"
 #include "platform/win32rt/WideText.h"
 
 #include <windows.h>

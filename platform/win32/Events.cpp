@@ -160,6 +160,15 @@ LRESULT CALLBACK FormProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LPara
       FillRect(reinterpret_cast<HDC>(WParam), &client, native->Brush);
       return 1;
     }
+    // The user's colour scheme, system settings or visual style changed: the
+    // form's brush is made anew, and the themed controls hear of it too.
+    case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE:
+    case WM_THEMECHANGED:
+      for (HWND child = GetWindow(Window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        SendMessageW(child, Message, WParam, LParam);
+      RawSystemColorsChanged(form);
+      break;
     case WM_SYSCOMMAND:
       // Alt+Space, as the system asks for the window menu from the keyboard.
       if ((WParam & 0xFFF0) == SC_KEYMENU && LParam == ' ' && native->Style == TBorderStyle::bsDialog) {

@@ -83,6 +83,43 @@ int StartupShowCommand() {
   return startup.wShowWindow;
 }
 
+// The system's colour index for each of the core's roles.
+int SystemColorIndexOf(TSystemColorRole Role) {
+  switch (Role) {
+    case TSystemColorRole::ScrollBar: return COLOR_SCROLLBAR;
+    case TSystemColorRole::Desktop: return COLOR_DESKTOP;
+    case TSystemColorRole::ActiveCaption: return COLOR_ACTIVECAPTION;
+    case TSystemColorRole::InactiveCaption: return COLOR_INACTIVECAPTION;
+    case TSystemColorRole::Menu: return COLOR_MENU;
+    case TSystemColorRole::Window: return COLOR_WINDOW;
+    case TSystemColorRole::WindowFrame: return COLOR_WINDOWFRAME;
+    case TSystemColorRole::MenuText: return COLOR_MENUTEXT;
+    case TSystemColorRole::WindowText: return COLOR_WINDOWTEXT;
+    case TSystemColorRole::CaptionText: return COLOR_CAPTIONTEXT;
+    case TSystemColorRole::ActiveBorder: return COLOR_ACTIVEBORDER;
+    case TSystemColorRole::InactiveBorder: return COLOR_INACTIVEBORDER;
+    case TSystemColorRole::AppWorkspace: return COLOR_APPWORKSPACE;
+    case TSystemColorRole::Highlight: return COLOR_HIGHLIGHT;
+    case TSystemColorRole::HighlightText: return COLOR_HIGHLIGHTTEXT;
+    case TSystemColorRole::ButtonFace: return COLOR_BTNFACE;
+    case TSystemColorRole::ButtonShadow: return COLOR_BTNSHADOW;
+    case TSystemColorRole::GrayText: return COLOR_GRAYTEXT;
+    case TSystemColorRole::ButtonText: return COLOR_BTNTEXT;
+    case TSystemColorRole::InactiveCaptionText: return COLOR_INACTIVECAPTIONTEXT;
+    case TSystemColorRole::ButtonHighlight: return COLOR_BTNHIGHLIGHT;
+    case TSystemColorRole::DarkShadow3D: return COLOR_3DDKSHADOW;
+    case TSystemColorRole::Light3D: return COLOR_3DLIGHT;
+    case TSystemColorRole::InfoText: return COLOR_INFOTEXT;
+    case TSystemColorRole::InfoBackground: return COLOR_INFOBK;
+    case TSystemColorRole::HotLight: return COLOR_HOTLIGHT;
+    case TSystemColorRole::GradientActiveCaption: return COLOR_GRADIENTACTIVECAPTION;
+    case TSystemColorRole::GradientInactiveCaption: return COLOR_GRADIENTINACTIVECAPTION;
+    case TSystemColorRole::MenuHighlight: return COLOR_MENUHILIGHT;
+    case TSystemColorRole::MenuBar: return COLOR_MENUBAR;
+  }
+  return COLOR_WINDOWTEXT;
+}
+
 void PlaceWindow(HWND Window, const TRect& Bounds) {
   UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
   if (!IsWindowVisible(Window)) flags |= SWP_NOREDRAW | SWP_NOCOPYBITS;
@@ -92,8 +129,9 @@ void PlaceWindow(HWND Window, const TRect& Bounds) {
 }  // namespace
 
 COLORREF ColorRefOf(TColor Color) {
-  if (Color & clSystemColor) return GetSysColor(Color & 0xFF);
-  return static_cast<COLORREF>(Color) & 0x00FFFFFF;
+  const TColorSource source = ColorSourceOf(Color);
+  if (!source.Role) return RGB(source.Rgb.Red, source.Rgb.Green, source.Rgb.Blue);
+  return GetSysColor(SystemColorIndexOf(*source.Role));
 }
 
 std::pair<DWORD, DWORD> FrameStylesOf(TBorderStyle Style) {

@@ -284,6 +284,39 @@ TEST_F(CoreRules, TextColorReadsOnTheFormsBackground) {
   }
 }
 
+// A scheme changed while the program runs: a form on a system colour draws
+// the new scheme's colour once the back end reports the change, text and
+// all; a fixed colour stays as it is, and an index the system has no colour
+// for draws black, as the system answers for it.
+TEST_F(CoreRules, SchemeChangeRedrawsTheSystemColours) {
+  const TRgb black{0, 0, 0}, aqua{0, 255, 255};
+  const auto scheme = [](TSystemColorRole role) { return TestSchemeColor(role).value_or(TRgb{}); };
+  struct TCase {
+    const char* Case;
+    TColor Background;
+    std::function<TRgb()> Drawn, Text;
+  };
+  const TCase cases[] = {
+      {"button_face", clBtnFace, [&] { return scheme(TSystemColorRole::ButtonFace); },
+       [&] { return scheme(TSystemColorRole::WindowText); }},
+      {"info_background", clInfoBk, [&] { return scheme(TSystemColorRole::InfoBackground); },
+       [&] { return scheme(TSystemColorRole::WindowText); }},
+      {"menu_bar_last_of_the_table", clMenuBar, [&] { return scheme(TSystemColorRole::MenuBar); },
+       [&] { return scheme(TSystemColorRole::WindowText); }},
+      {"fixed_aqua", clAqua, [&] { return aqua; }, [&] { return black; }},
+      {"unused_index", clSystemColor | 25, [&] { return black; }, [&] { return scheme(TSystemColorRole::WindowText); }},
+      {"past_the_table", clSystemColor | 31, [&] { return black; }, [&] { return scheme(TSystemColorRole::WindowText); }},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    Form->SetColor(row.Background);
+    if (!ChangeTestScheme()) GTEST_SKIP() << "this back end keeps the system's scheme";
+    RawSystemColorsChanged(Form.get());
+    EXPECT_EQ(DrawnBackground(Form.get()), row.Drawn());
+    EXPECT_EQ(DrawnText(Form.get()), row.Text());
+  }
+}
+
 // Where the keyboard puts the focus on a field (Tab, Shift+Tab, the window's
 // activation), its whole text is selected, so typing replaces it; the
 // program's own focus and a click select nothing.

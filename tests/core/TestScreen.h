@@ -4,6 +4,19 @@
 #pragma once
 
 #include "platform/common/Native.h"
+#include "platform/common/SystemColors.h"
+
+#include <optional>
 
 // False where the back end keeps the system's screen.
 bool SetTestScreen(const TRect& PrimaryMonitor, int PixelsPerInch);
+
+// The user picks another colour scheme: every system colour changes, and the
+// windows keep what they drew until told. False where the rows keep the
+// system's scheme (the real systems' own tests change it).
+bool ChangeTestScheme();
+// The colour the scheme gives Role now, and the background and text colours
+// Form's window draws with; none where the rows keep the system's scheme.
+std::optional<TRgb> TestSchemeColor(TSystemColorRole Role);
+std::optional<TRgb> DrawnBackground(const TForm* Form);
+std::optional<TRgb> DrawnText(const TForm* Form);
