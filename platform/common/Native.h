@@ -120,6 +120,9 @@ int PixelsPerInch();
 TFrameMetrics FrameMetrics(TBorderStyle Style);
 
 TMessageFontMetrics MessageFontMetrics();
+// The side of the system's message icons (information, warning, ...): 32 at
+// 96 pixels per inch, more where the system scales them with the screen.
+int MessageIconSize();
 // The box that Text takes in the message font, word-wrapped within Width.
 TTextSize MeasureMessageText(const std::string& Text, int Width);
 

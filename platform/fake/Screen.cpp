@@ -45,6 +45,11 @@ TFrameMetrics Native::FrameMetrics(TBorderStyle Style) {
   return Style == TBorderStyle::bsDialog ? TFrameMetrics{3, 19} : TFrameMetrics{4, 19};
 }
 
+// The message icons grow with the screen's resolution, as Windows draws them.
+int Native::MessageIconSize() {
+  return 32 * ScreenPixelsPerInch / 96;
+}
+
 TMessageFontMetrics Native::MessageFontMetrics() {
   return {52 * FakeCharWidth, FakeLineHeight};
 }

@@ -55,6 +55,12 @@ void FreeMessageFont() {
 void Native::SetMessageFont(TNativeControl* Handle) {
   const LOGFONTW font = MessageLogFont();
   ApplyFont(Handle, CreateFontIndirectW(&font));
+  Handle->FontName.clear();
+}
+
+// The size LoadIcon gives the system's icons, which grows with the resolution.
+int Native::MessageIconSize() {
+  return GetSystemMetrics(SM_CXICON);
 }
 
 TMessageFontMetrics Native::MessageFontMetrics() {

@@ -265,12 +265,13 @@ std::string Native::Text(const TNativeControl* Handle) {
 }
 
 void Native::SetFont(TNativeControl* Handle, const std::string& Name, int Height) {
-  const std::wstring face = WideOf(Name).substr(0, LF_FACESIZE - 1);
-  ApplyFont(Handle, CreateFontW(Height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str()));
+  ApplyFont(Handle, CreateDrawnFont(Name, Height));
+  Handle->FontName = Name;
 }
 
 std::string Native::FontName(const TNativeControl* Handle) {
+  if (!Handle->Font && Handle->Parent) return Native::FontName(Handle->Parent);
+  if (!Handle->FontName.empty()) return Handle->FontName;
   LOGFONTW font{};
   if (!GetObjectW(FontOf(Handle), sizeof font, &font)) return "";
   return Utf8Of(font.lfFaceName);

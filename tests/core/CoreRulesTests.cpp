@@ -838,6 +838,31 @@ TEST_F(CoreRules, StoredLayoutScalesToTheScreensPixelsPerInch) {
   }
 }
 
+// The message icon is as large as the system draws it at the screen's
+// resolution (32 at 96), and the text keeps its spacing of 2.5 X right of it
+// and the margin of 2 X after it, so icon and text never overlap.
+TEST_F(CoreRules, MessageDialogMakesRoomForTheIconAsTheSystemDrawsIt) {
+  struct TCase {
+    const char* Case;
+    int PixelsPerInch;
+    int Icon;
+  };
+  const TCase cases[] = {{"designed_at_96", 96, 32}, {"200_percent", 192, 64}, {"300_percent", 288, 96}};
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    if (!SetTestScreen({0, 0, 1024, 768}, row.PixelsPerInch) && Screen->PixelsPerInch() != row.PixelsPerInch) continue;
+    const std::unique_ptr<TMessageForm> dialog(CreateMessageDialog("First line\rsecond line", mtInformation, 0));
+    const TRect image = BoundsOf(static_cast<TControl*>(dialog->FindComponent("Image")));
+    const TRect text = BoundsOf(static_cast<TControl*>(dialog->FindComponent("Message")));
+    const TDialogUnits units = MessageDialogUnits();
+    EXPECT_EQ(image.Width, row.Icon);
+    EXPECT_EQ(image.Height, row.Icon);
+    EXPECT_EQ(text.Left - (image.Left + image.Width), (20 * units.X + 4) / 8) << "the spacing of 2.5 X";
+    EXPECT_EQ(dialog->ClientWidth() - (text.Left + text.Width), (16 * units.X + 4) / 8) << "the margin of 2 X";
+    EXPECT_GE(dialog->ClientHeight(), image.Top + image.Height);
+  }
+}
+
 TEST(ApplicationTitle, FileNameUpToTheFirstDotLowerCasedAfterTheFirstLetter) {
   struct TCase {
     const char* Case;
