@@ -23,6 +23,7 @@ void FakeResetScreen();
 void FakeReset() {
   Queue.clear();
   FakeResetScreen();
+  FakeSetStarterShowState(TShowState::Normal);
 }
 
 bool Native::Startup(const char*, std::string&) {

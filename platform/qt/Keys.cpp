@@ -7,21 +7,21 @@
 Word VirtualKeyOf(int QtKey) {
   if (QtKey >= Qt::Key_A && QtKey <= Qt::Key_Z) return static_cast<Word>('A' + (QtKey - Qt::Key_A));
   if (QtKey >= Qt::Key_0 && QtKey <= Qt::Key_9) return static_cast<Word>('0' + (QtKey - Qt::Key_0));
-  if (QtKey >= Qt::Key_F1 && QtKey <= Qt::Key_F24) return static_cast<Word>(VK_F1 + (QtKey - Qt::Key_F1));
+  if (QtKey >= Qt::Key_F1 && QtKey <= Qt::Key_F24) return static_cast<Word>(vkF1 + (QtKey - Qt::Key_F1));
   switch (QtKey) {
-    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Backspace: return vkBack;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Backtab: return vkTab;
     case Qt::Key_Clear: return 12;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return VK_RETURN;
-    case Qt::Key_Shift: return VK_SHIFT;
-    case Qt::Key_Control: return VK_CONTROL;
-    case Qt::Key_Alt: return VK_MENU;
+    case Qt::Key_Enter: return vkReturn;
+    case Qt::Key_Shift: return vkShift;
+    case Qt::Key_Control: return vkControl;
+    case Qt::Key_Alt: return vkMenu;
     case Qt::Key_Pause: return 19;
     case Qt::Key_CapsLock: return 20;
-    case Qt::Key_Escape: return VK_ESCAPE;
-    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_Escape: return vkEscape;
+    case Qt::Key_Space: return vkSpace;
     case Qt::Key_PageUp: return 33;
     case Qt::Key_PageDown: return 34;
     case Qt::Key_End: return 35;
@@ -118,36 +118,8 @@ int KeyIdentity(const QKeyEvent* Event) {
   return Event->nativeScanCode() ? -static_cast<int>(Event->nativeScanCode()) : Event->key();
 }
 
-// Windows takes Alt without Ctrl, and F10, for its window menu.
-bool IsSystemKey(int QtKey, TShiftState Shift) {
-  if (QtKey == Qt::Key_F10) return true;
-  if (Shift & ssCtrl) return false;
-  return QtKey == Qt::Key_Alt || (Shift & ssAlt) != 0;
-}
-
-// The character a Windows keyboard gives for the key: control characters for
-// Ctrl with a letter, Enter, Esc and the brackets, ASCII text otherwise.
-char KeyCharOf(const QKeyEvent* Event, Word Code, TShiftState Shift) {
-  const bool ctrl = (Shift & ssCtrl) != 0;
-  switch (Event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return ctrl ? 10 : 13;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Backspace: return ctrl ? 127 : 8;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: return ctrl ? 0 : 9;
-    default: break;
-  }
-  if (ctrl && !(Shift & ssAlt)) {
-    if (Code >= 'A' && Code <= 'Z') return static_cast<char>(Code - 'A' + 1);
-    switch (Code) {
-      case 219: return 27;  // [
-      case 220: return 28;  // backslash
-      case 221: return 29;  // ]
-      case VK_SPACE: return ' ';
-      default: return 0;
-    }
-  }
+// The one ASCII character the layout types for the key, if that is what it types.
+char TypedCharacter(const QKeyEvent* Event) {
   const QString text = Event->text();
   if (text.size() == 1 && text[0].unicode() >= 32 && text[0].unicode() < 127)
     return static_cast<char>(text[0].unicode());
@@ -157,11 +129,7 @@ char KeyCharOf(const QKeyEvent* Event, Word Code, TShiftState Shift) {
 }  // namespace
 
 TRawKey RawKeyOf(const QKeyEvent* Event) {
-  const Word code = VirtualKeyOf(Event);
-  const TShiftState shift = ShiftStateOf(Event->modifiers());
-  const bool release = Event->type() == QEvent::KeyRelease;
-  const bool system = IsSystemKey(Event->key(), shift);
-  // A release gives no character, nor does a system key (Windows sends those as system characters).
-  const char character = release || system ? 0 : KeyCharOf(Event, code, shift);
-  return {KeyIdentity(Event), code, shift, Event->isAutoRepeat(), character, system};
+  // Qt tells no Windows character and no system key: the core's table makes them.
+  return KeyRecordOf(KeyIdentity(Event), VirtualKeyOf(Event), ShiftStateOf(Event->modifiers()), Event->isAutoRepeat(),
+                     Event->type() == QEvent::KeyRelease, TypedCharacter(Event));
 }

@@ -13,3 +13,5 @@ void PostToLoop(std::function<void()> Message);
 void DropPostedMessages();
 // The text the native edit behind Control has selected; "" for none.
 std::string SelectedText(const TControl* Control);
+// The native edit's caret after its text, nothing selected.
+void PlaceCaretAtEnd(const TControl* Control);

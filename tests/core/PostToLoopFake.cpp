@@ -14,3 +14,8 @@ std::string SelectedText(const TControl* Control) {
   const TNativeControl* native = FakeWindowOf(Control);
   return native && native->AllSelected ? native->Text : std::string();
 }
+
+// New text leaves the fake edit's caret after it.
+void PlaceCaretAtEnd(const TControl* Control) {
+  Native::SetText(NativeHandleOf(Control), FakeWindowOf(Control)->Text);
+}

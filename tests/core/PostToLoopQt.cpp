@@ -18,3 +18,7 @@ std::string SelectedText(const TControl* Control) {
   const auto* edit = qobject_cast<const QLineEdit*>(NativeWidget(Control));
   return edit ? edit->selectedText().toStdString() : std::string();
 }
+
+void PlaceCaretAtEnd(const TControl* Control) {
+  if (auto* edit = qobject_cast<QLineEdit*>(NativeWidget(Control))) edit->end(false);
+}

@@ -40,3 +40,9 @@ std::string SelectedText(const TControl* Control) {
   if (end > text.size() || start >= end) return "";
   return Utf8Of(text.substr(start, end - start));
 }
+
+void PlaceCaretAtEnd(const TControl* Control) {
+  HWND edit = NativeWindow(Control);
+  const int length = GetWindowTextLengthW(edit);
+  SendMessageW(edit, EM_SETSEL, length, length);
+}

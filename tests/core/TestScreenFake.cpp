@@ -22,3 +22,12 @@ std::optional<TRgb> DrawnBackground(const TForm* Form) {
 std::optional<TRgb> DrawnText(const TForm* Form) {
   return FakeWindowOf(Form)->DrawnTextColor;
 }
+
+bool SetTestStarterShowState(TShowState State) {
+  FakeSetStarterShowState(State);
+  return true;
+}
+
+std::optional<TShowState> LastShowState(const TControl* Control) {
+  return FakeWindowOf(Control)->ShownAs;
+}

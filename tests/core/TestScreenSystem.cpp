@@ -19,3 +19,11 @@ std::optional<TRgb> DrawnBackground(const TForm*) {
 std::optional<TRgb> DrawnText(const TForm*) {
   return std::nullopt;
 }
+
+bool SetTestStarterShowState(TShowState) {
+  return false;
+}
+
+std::optional<TShowState> LastShowState(const TControl*) {
+  return std::nullopt;
+}
