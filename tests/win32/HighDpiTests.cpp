@@ -1,7 +1,8 @@
 // The lookup window and the help dialog on a screen of more pixels per inch
 // than the layout was made at: every length of the stored layout scaled as the
-// system's MulDiv scales, and every text whole in the control or the caption
-// bar that shows it, measured in the font the system draws it with. Run by
+// system's MulDiv scales, every text whole in the control or the caption bar
+// that shows it, measured in the font the system draws it with, and the text
+// and the help's icon judged by the pixels the screen shows. Run by
 // high_dpi.sh in one Wine prefix for each resolution, which it passes in
 // VESKARI_EXPECTED_PPI.
 #include "app/DnsCall.h"
