@@ -5,6 +5,7 @@
 #include "platform/Forms.h"
 #include "platform/SysUtils.h"
 #include "platform/common/Native.h"
+#include "platform/common/SystemColors.h"
 #include "tests/core/PostToLoop.h"
 #include "tests/core/TestScreen.h"
 #include "tests/support/ProbeLayout.h"
@@ -321,6 +322,57 @@ TEST_F(CoreRules, SchemeChangeRedrawsTheSystemColours) {
     EXPECT_EQ(DrawnBackground(Form.get()), row.Drawn());
     EXPECT_EQ(DrawnText(Form.get()), row.Text());
   }
+}
+
+// Each system colour the platform names stands for its own role, whichever
+// back end draws it.
+TEST(SystemColors, EachNamedColourStandsForItsRole) {
+  using enum TSystemColorRole;
+  struct TCase {
+    const char* Case;
+    TColor Color;
+    TSystemColorRole Role;
+  };
+  const TCase cases[] = {
+      {"clScrollBar", clScrollBar, ScrollBar},
+      {"clBackground", clBackground, Desktop},
+      {"clActiveCaption", clActiveCaption, ActiveCaption},
+      {"clInactiveCaption", clInactiveCaption, InactiveCaption},
+      {"clMenu", clMenu, Menu},
+      {"clWindow", clWindow, Window},
+      {"clWindowFrame", clWindowFrame, WindowFrame},
+      {"clMenuText", clMenuText, MenuText},
+      {"clWindowText", clWindowText, WindowText},
+      {"clCaptionText", clCaptionText, CaptionText},
+      {"clActiveBorder", clActiveBorder, ActiveBorder},
+      {"clInactiveBorder", clInactiveBorder, InactiveBorder},
+      {"clAppWorkSpace", clAppWorkSpace, AppWorkspace},
+      {"clHighlight", clHighlight, Highlight},
+      {"clHighlightText", clHighlightText, HighlightText},
+      {"clBtnFace", clBtnFace, ButtonFace},
+      {"clBtnShadow", clBtnShadow, ButtonShadow},
+      {"clGrayText", clGrayText, GrayText},
+      {"clBtnText", clBtnText, ButtonText},
+      {"clInactiveCaptionText", clInactiveCaptionText, InactiveCaptionText},
+      {"clBtnHighlight", clBtnHighlight, ButtonHighlight},
+      {"cl3DDkShadow", cl3DDkShadow, DarkShadow3D},
+      {"cl3DLight", cl3DLight, Light3D},
+      {"clInfoText", clInfoText, InfoText},
+      {"clInfoBk", clInfoBk, InfoBackground},
+      {"clHotLight", clHotLight, HotLight},
+      {"clGradientActiveCaption", clGradientActiveCaption, GradientActiveCaption},
+      {"clGradientInactiveCaption", clGradientInactiveCaption, GradientInactiveCaption},
+      {"clMenuHighlight", clMenuHighlight, MenuHighlight},
+      {"clMenuBar", clMenuBar, MenuBar},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    EXPECT_EQ(ColorSourceOf(row.Color).Role, row.Role);
+  }
+  // A fixed colour is its own red, green and blue.
+  const TColorSource fixed = ColorSourceOf(0x00332211);
+  EXPECT_FALSE(fixed.Role.has_value());
+  EXPECT_EQ(fixed.Rgb, (TRgb{0x11, 0x22, 0x33}));
 }
 
 // Where the keyboard puts the focus on a field (Tab, Shift+Tab, the window's
