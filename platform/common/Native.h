@@ -143,6 +143,13 @@ TRect PrimaryMonitor();
 // 96) are scaled; 96 where the toolkit scales by itself.
 int PixelsPerInch();
 TFrameMetrics FrameMetrics(TBorderStyle Style);
+// The frame of a system that does not tell its size before a window manager
+// has drawn it (Qt; some sessions have none) or has none (the fake back end):
+// a sizeable frame of 4 pixels and a dialog frame of 3 on each side, both
+// under a 19-pixel caption bar.
+constexpr TFrameMetrics FixedFrameMetrics(TBorderStyle Style) {
+  return Style == TBorderStyle::bsDialog ? TFrameMetrics{3, 19} : TFrameMetrics{4, 19};
+}
 
 TMessageFontMetrics MessageFontMetrics();
 // The side of the system's message icons (information, warning, ...): 32 at

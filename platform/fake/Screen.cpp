@@ -42,7 +42,7 @@ int Native::PixelsPerInch() {
 }
 
 TFrameMetrics Native::FrameMetrics(TBorderStyle Style) {
-  return Style == TBorderStyle::bsDialog ? TFrameMetrics{3, 19} : TFrameMetrics{4, 19};
+  return FixedFrameMetrics(Style);
 }
 
 // The message icons grow with the screen's resolution, as Windows draws them.

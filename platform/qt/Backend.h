@@ -26,11 +26,6 @@ struct TNativeControl {
   TAccessibleRole AccessibleRole = TAccessibleRole::Frame;
 };
 
-// Fixed frame metrics: Qt does not tell a frame's size before the window
-// manager has drawn it, and some sessions have none.
-constexpr TFrameMetrics SizeableFrame{4, 19};
-constexpr TFrameMetrics DialogFrame{3, 19};
-
 class TQtEventBridge : public QObject {
 public:
   static TQtEventBridge& Instance();

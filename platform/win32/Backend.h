@@ -88,6 +88,8 @@ HFONT CreateDrawnFont(const std::string& Face, int Height);
 // The message font, made once; freed at shutdown.
 HFONT MessageFont();
 void FreeMessageFont();
+// A window's text as the system holds it.
+std::wstring WideTextOf(HWND Window);
 // The system's text for an error code, for a failure's line.
 std::string SystemErrorText(DWORD Error);
 

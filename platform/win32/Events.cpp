@@ -130,6 +130,14 @@ void OpenWindowMenu(HWND Window) {
   if (command) PostMessageW(Window, WM_SYSCOMMAND, command, 0);
 }
 
+// The brush of a form's colour; without one (the system refused it), the
+// device context's own brush in that colour.
+HBRUSH BrushOf(const TNativeControl* Native, HDC Dc) {
+  if (Native->Brush) return Native->Brush;
+  SetDCBrushColor(Dc, Native->Color);
+  return static_cast<HBRUSH>(GetStockObject(DC_BRUSH));
+}
+
 }  // namespace
 
 TNativeControl* NativeOf(HWND Window) {
@@ -185,12 +193,12 @@ LRESULT CALLBACK FormProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LPara
       auto dc = reinterpret_cast<HDC>(WParam);
       SetBkColor(dc, native->Color);
       SetTextColor(dc, ColorRefOf(native->TextColor));
-      return reinterpret_cast<LRESULT>(native->Brush);
+      return reinterpret_cast<LRESULT>(BrushOf(native, dc));
     }
     case WM_ERASEBKGND: {
       RECT client;
       GetClientRect(Window, &client);
-      FillRect(reinterpret_cast<HDC>(WParam), &client, native->Brush);
+      FillRect(reinterpret_cast<HDC>(WParam), &client, BrushOf(native, reinterpret_cast<HDC>(WParam)));
       return 1;
     }
     // The user's colour scheme, system settings or visual style changed: the

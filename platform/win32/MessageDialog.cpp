@@ -24,7 +24,11 @@ LOGFONTW MessageLogFont() {
 // A screen device context with the message font selected, for measuring.
 class TMeasuringContext {
 public:
-  TMeasuringContext() : FDc(GetDC(nullptr)), FOld(SelectObject(FDc, MessageFont())) {}
+  // Without a screen device context the dialog cannot be laid out.
+  TMeasuringContext() : FDc(GetDC(nullptr)) {
+    if (!FDc) PlatformFailure("cannot measure the message text: the system gives no screen device context");
+    FOld = SelectObject(FDc, MessageFont());
+  }
   ~TMeasuringContext() {
     SelectObject(FDc, FOld);
     ReleaseDC(nullptr, FDc);
@@ -35,7 +39,7 @@ public:
 
 private:
   HDC FDc;
-  HGDIOBJ FOld;
+  HGDIOBJ FOld = nullptr;
 };
 
 // Where the text's pixels end when drawn into a box Width wide: some sizes
@@ -88,7 +92,9 @@ HFONT MessageFont() {
     const LOGFONTW font = MessageLogFont();
     SharedMessageFont = CreateFontIndirectW(&font);
   }
-  return SharedMessageFont;
+  // Refused (the system's drawing objects used up): the stock font measures
+  // as the dialog's label then draws.
+  return SharedMessageFont ? SharedMessageFont : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
 void FreeMessageFont() {
@@ -98,8 +104,11 @@ void FreeMessageFont() {
 
 void Native::SetMessageFont(TNativeControl* Handle) {
   const LOGFONTW font = MessageLogFont();
-  ApplyFont(Handle, CreateFontIndirectW(&font));
-  Handle->FontName.clear();
+  // Refused, the dialog keeps the font it draws with.
+  if (HFONT made = CreateFontIndirectW(&font)) {
+    ApplyFont(Handle, made);
+    Handle->FontName.clear();
+  }
 }
 
 // The size LoadIcon gives the system's icons, which grows with the resolution.

@@ -125,6 +125,13 @@ int SystemColorIndexOf(TSystemColorRole Role) {
   return COLOR_WINDOWTEXT;
 }
 
+// SetWindowLongPtrW answers with the value it replaced, which may be 0 for a
+// style word; only the error code tells a refusal.
+bool SetWindowValue(HWND Window, int Index, LONG_PTR Value) {
+  SetLastError(ERROR_SUCCESS);
+  return SetWindowLongPtrW(Window, Index, Value) || GetLastError() == ERROR_SUCCESS;
+}
+
 void PlaceWindow(HWND Window, const TRect& Bounds) {
   UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
   if (!IsWindowVisible(Window)) flags |= SWP_NOREDRAW | SWP_NOCOPYBITS;
@@ -227,8 +234,17 @@ TNativeControl* Native::Create(TControl* Control, TControlKind Kind, TNativeCont
                                    parent ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(NextControlId++)) : nullptr,
                                    instance, nullptr);
   if (!Made(native, Failure)) return nullptr;
+  // Not subclassed, the control's keys and clicks would never reach the core.
+  SetLastError(ERROR_SUCCESS);
   native->DefaultProc = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrW(native->Window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ControlProc)));
+  if (!native->DefaultProc) {
+    Failure = "cannot subclass a control: " + SystemErrorText(GetLastError());
+    RemovePropW(native->Window, ControlProperty);
+    DestroyWindow(native->Window);
+    delete native;
+    return nullptr;
+  }
   if (Parent && Parent->Font) SetWindowFont(native->Window, Parent->Font);
   if (Kind == TControlKind::ckEdit) SendMessageW(native->Window, EM_LIMITTEXT, 32767, 0);
   return native;
@@ -240,11 +256,12 @@ void Native::Destroy(TNativeControl* Handle) {
     // The messages of its destruction are no longer the core's: the control is going.
     RemovePropW(window, ControlProperty);
     if (Handle->NameLabel && IsWindow(Handle->NameLabel)) DestroyWindow(Handle->NameLabel);
-    // Our procedure steps out, unless a later subclass lies on top of it; then
-    // ours passes everything on to the class's own.
+    // Our procedure steps out, unless a later subclass lies on top of it (or
+    // the system refuses); then ours, with the property gone, passes
+    // everything on to the class's own.
     if (Handle->DefaultProc &&
         reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC)) == &ControlProc)
-      SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Handle->DefaultProc));
+      SetWindowValue(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Handle->DefaultProc));
     DestroyWindow(window);
   }
   if (Handle->Font) DeleteObject(Handle->Font);
@@ -267,16 +284,25 @@ void Native::SetText(TNativeControl* Handle, const std::string& Text) {
   SetWindowTextW(Handle->Window, WideOf(text).c_str());
 }
 
+std::wstring WideTextOf(HWND Window) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(Window)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(Window, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
 std::string Native::Text(const TNativeControl* Handle) {
   if (!Handle->Window || Handle->Kind == TControlKind::ckImage) return "";
-  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(Handle->Window)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(Handle->Window, text.data(), static_cast<int>(text.size()))));
-  const std::string narrow = Utf8Of(text);
+  const std::string narrow = Utf8Of(WideTextOf(Handle->Window));
   return Handle->Kind == TControlKind::ckLabel ? WithoutCrLf(narrow) : narrow;
 }
 
 void Native::SetFont(TNativeControl* Handle, const std::string& Name, int Height) {
-  ApplyFont(Handle, CreateDrawnFont(Name, Height));
+  HFONT font = CreateDrawnFont(Name, Height);
+  // Refused (the system's drawing objects used up): the control keeps the
+  // font it draws with, its own, its form's or the stock one, rather than
+  // falling back to the system's bitmap font.
+  if (!font) return;
+  ApplyFont(Handle, font);
   Handle->FontName = Name;
 }
 
@@ -290,8 +316,11 @@ std::string Native::FontName(const TNativeControl* Handle) {
 
 void Native::SetColor(TNativeControl* Handle, TColor Color) {
   Handle->Color = ColorRefOf(Color);
+  // May be refused (the system's drawing objects used up); the form then
+  // paints with the device context's own brush in its colour.
+  HBRUSH brush = CreateSolidBrush(Handle->Color);
   if (Handle->Brush) DeleteObject(Handle->Brush);
-  Handle->Brush = CreateSolidBrush(Handle->Color);
+  Handle->Brush = brush;
   if (Handle->Window && IsWindowVisible(Handle->Window))
     RedrawWindow(Handle->Window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
@@ -320,18 +349,27 @@ void Native::SetIcon(TNativeControl* Handle, TSystemIcon Icon) {
 void Native::SetWordWrap(TNativeControl* Handle, bool WordWrap) {
   if (!Handle->Window || Handle->Kind != TControlKind::ckLabel) return;
   const LONG_PTR style = GetWindowLongPtrW(Handle->Window, GWL_STYLE) & ~static_cast<LONG_PTR>(SS_TYPEMASK);
-  SetWindowLongPtrW(Handle->Window, GWL_STYLE, style | (WordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP));
-  InvalidateRect(Handle->Window, nullptr, TRUE);
+  // Refused, the label keeps the way it breaks lines.
+  if (SetWindowValue(Handle->Window, GWL_STYLE, style | (WordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP)))
+    InvalidateRect(Handle->Window, nullptr, TRUE);
 }
 
 void Native::SetBorderStyle(TNativeControl* Handle, TBorderStyle Style) {
-  Handle->Style = Style;
-  if (!Handle->Window || !IsForm(Handle)) return;
+  if (!Handle->Window || !IsForm(Handle)) {
+    Handle->Style = Style;
+    return;
+  }
   const TFrameDressing dressing = FrameDressingOf(Style);
   const auto [style, exStyle] = FrameStylesOf(dressing);
-  const LONG_PTR kept = GetWindowLongPtrW(Handle->Window, GWL_STYLE) & (WS_VISIBLE | WS_DISABLED | WS_CLIPCHILDREN);
-  SetWindowLongPtrW(Handle->Window, GWL_STYLE, static_cast<LONG_PTR>(style) | kept);
-  SetWindowLongPtrW(Handle->Window, GWL_EXSTYLE, static_cast<LONG_PTR>(exStyle));
+  const LONG_PTR oldStyle = GetWindowLongPtrW(Handle->Window, GWL_STYLE);
+  const LONG_PTR kept = oldStyle & (WS_VISIBLE | WS_DISABLED | WS_CLIPCHILDREN);
+  if (!SetWindowValue(Handle->Window, GWL_STYLE, static_cast<LONG_PTR>(style) | kept)) return;
+  // Refused halfway, the frame goes back to the styles it had, all of them.
+  if (!SetWindowValue(Handle->Window, GWL_EXSTYLE, static_cast<LONG_PTR>(exStyle))) {
+    SetWindowValue(Handle->Window, GWL_STYLE, oldStyle);
+    return;
+  }
+  Handle->Style = Style;
   DressFrame(Handle->Window, dressing);
   SetWindowPos(Handle->Window, nullptr, 0, 0, 0, 0,
                SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -385,11 +423,7 @@ TAccessibleView Native::AccessibleView(const TNativeControl* Handle) {
       break;
     }
   }
-  if (named && Handle->Kind != TControlKind::ckImage) {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(named)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(named, text.data(), static_cast<int>(text.size()))));
-    view.Name = WithoutCrLf(Utf8Of(text));
-  }
+  if (named && Handle->Kind != TControlKind::ckImage) view.Name = WithoutCrLf(Utf8Of(WideTextOf(named)));
   return view;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/common/SystemColors.h"
 #include "tests/core/PostToLoop.h"
 #include "tests/core/TestScreen.h"
+#include "tests/support/FileNameRows.h"
 #include "tests/support/ProbeLayout.h"
 
 #include <gtest/gtest.h>
@@ -1147,22 +1148,10 @@ TEST_F(CoreRules, MessageDialogMakesRoomForTheIconAsTheSystemDrawsIt) {
 }
 
 TEST(ApplicationTitle, FileNameUpToTheFirstDotLowerCasedAfterTheFirstLetter) {
-  struct TCase {
-    const char* Case;
-    std::string Path;
-    std::string Title;
-  };
-  const std::string sep(1, PathDelim);
-  const TCase cases[] = {
-      {"plain", sep + "opt" + sep + "VESKARI", "Veskari"},
-      {"extension", sep + "opt" + sep + "VesKari.EXE", "Veskari"},
-      {"two_dots", sep + "x" + sep + "Ab.CD.ef", "Ab"},
-      {"first_letter_kept", sep + "x" + sep + "vESKARI", "veskari"},
-      {"no_directory", "TOOL", "Tool"},
-  };
-  for (const TCase& row : cases) {
+  for (const TTitleRow& row : TitleRows) {
+    if (!row.Path.Here()) continue;
     SCOPED_TRACE(row.Case);
-    EXPECT_EQ(ApplicationTitleOf(row.Path), row.Title);
+    EXPECT_EQ(ApplicationTitleOf(row.Path.Here()), row.Title.Here());
   }
 }
 
