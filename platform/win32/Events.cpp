@@ -202,12 +202,15 @@ LRESULT CALLBACK FormProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LPara
       return 1;
     }
     // The user's colour scheme, system settings or visual style changed: the
-    // form's brush is made anew, and the themed controls hear of it too.
+    // form's brush is made anew. The first two reach top-level windows only,
+    // so the controls hear of them from the form; a visual style's change
+    // reaches every window itself.
     case WM_SYSCOLORCHANGE:
     case WM_SETTINGCHANGE:
     case WM_THEMECHANGED:
-      for (HWND child = GetWindow(Window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        SendMessageW(child, Message, WParam, LParam);
+      if (Message != WM_THEMECHANGED)
+        for (HWND child = GetWindow(Window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+          SendMessageW(child, Message, WParam, LParam);
       RawSystemColorsChanged(form);
       break;
     case WM_SYSCOMMAND:
