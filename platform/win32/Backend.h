@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/common/Native.h"
+#include "platform/common/SystemColors.h"
 #include "platform/win32rt/WideText.h"
 
 #include <windows.h>
@@ -27,6 +28,8 @@ struct TNativeControl {
   TBorderStyle Style = TBorderStyle::bsSizeable;
   // A form's font (owned), background and text colour; its controls draw with them.
   HFONT Font = nullptr;
+  // The face a form asked for, which its font may draw with another of its design.
+  std::string FontName;
   COLORREF Color = 0;
   HBRUSH Brush = nullptr;
   TColor TextColor = clWindowText;
@@ -80,6 +83,10 @@ HICON ProgramIcon(int WidthMetric, int HeightMetric);
 extern const wchar_t FormClassName[];
 // Takes Font (owned) for Handle, and for a form's controls that have none of their own.
 void ApplyFont(TNativeControl* Handle, HFONT Font);
+// A font of Face at Height as the system can draw it at the screen's
+// resolution: the face itself, or where a raster face has no such size the
+// scalable face of its design that measures closest (Fonts.cpp).
+HFONT CreateDrawnFont(const std::string& Face, int Height);
 // The message font, made once; freed at shutdown.
 HFONT MessageFont();
 void FreeMessageFont();
