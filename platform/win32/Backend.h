@@ -55,9 +55,11 @@ COLORREF ColorRefOf(TColor Color);
 // with only the close box.
 std::pair<DWORD, DWORD> FrameStylesOf(const TFrameDressing& Dressing);
 
-// Line breaks as a static control shows them: "\n" becomes "\r\n", and back.
-std::string WithCrLf(std::string_view Text);
-std::string WithoutCrLf(std::string_view Text);
+// Line breaks as a static control holds them: the core's "\n" becomes the lone
+// carriage return of the text as given, at which DrawText breaks the line as
+// at "\r\n"; back, either one becomes "\n".
+std::string WithCrBreaks(std::string_view Text);
+std::string WithLfBreaks(std::string_view Text);
 
 // A key message as the core's key record. At a key-down the character that
 // TranslateMessage made of the key already waits in the queue: an ASCII one

@@ -258,20 +258,23 @@ LRESULT CALLBACK FormProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LPara
   return DefWindowProcW(Window, Message, WParam, LParam);
 }
 
-std::string WithCrLf(std::string_view Text) {
-  std::string result;
-  result.reserve(Text.size());
-  for (const char c : Text) {
-    if (c == '\n') result += '\r';
-    result += c;
-  }
+std::string WithCrBreaks(std::string_view Text) {
+  std::string result(Text);
+  for (char& c : result)
+    if (c == '\n') c = '\r';
   return result;
 }
 
-std::string WithoutCrLf(std::string_view Text) {
+std::string WithLfBreaks(std::string_view Text) {
   std::string result;
   result.reserve(Text.size());
-  for (std::size_t i = 0; i < Text.size(); ++i)
-    if (!(Text[i] == '\r' && i + 1 < Text.size() && Text[i + 1] == '\n')) result += Text[i];
+  for (std::size_t i = 0; i < Text.size(); ++i) {
+    if (Text[i] != '\r') {
+      result += Text[i];
+      continue;
+    }
+    result += '\n';
+    if (i + 1 < Text.size() && Text[i + 1] == '\n') ++i;
+  }
   return result;
 }

@@ -128,9 +128,9 @@ TMessageFontMetrics Native::MessageFontMetrics() {
 
 TTextSize Native::MeasureMessageText(const std::string& Text, int Width) {
   const TMeasuringContext context;
-  // Measured as the static control draws it: its line breaks are "\r\n",
-  // its flags those of a word-wrapped label without prefixes.
-  const std::wstring text = WideOf(WithCrLf(Text));
+  // Measured as the static control draws it: with its line breaks, and the
+  // flags of a word-wrapped label without prefixes.
+  const std::wstring text = WideOf(WithCrBreaks(Text));
   constexpr UINT Flags = DT_LEFT | DT_EXPANDTABS | DT_WORDBREAK | DT_NOPREFIX;
   RECT box{0, 0, Width, 0};
   DrawTextW(context.Dc(), text.c_str(), static_cast<int>(text.size()), &box, Flags | DT_CALCRECT);

@@ -280,7 +280,7 @@ void Native::SetFormBounds(TNativeControl* Handle, const TFormRects& Rects) {
 
 void Native::SetText(TNativeControl* Handle, const std::string& Text) {
   if (!Handle->Window || Handle->Kind == TControlKind::ckImage) return;
-  const std::string text = Handle->Kind == TControlKind::ckLabel ? WithCrLf(Text) : Text;
+  const std::string text = Handle->Kind == TControlKind::ckLabel ? WithCrBreaks(Text) : Text;
   SetWindowTextW(Handle->Window, WideOf(text).c_str());
 }
 
@@ -293,7 +293,7 @@ std::wstring WideTextOf(HWND Window) {
 std::string Native::Text(const TNativeControl* Handle) {
   if (!Handle->Window || Handle->Kind == TControlKind::ckImage) return "";
   const std::string narrow = Utf8Of(WideTextOf(Handle->Window));
-  return Handle->Kind == TControlKind::ckLabel ? WithoutCrLf(narrow) : narrow;
+  return Handle->Kind == TControlKind::ckLabel ? WithLfBreaks(narrow) : narrow;
 }
 
 void Native::SetFont(TNativeControl* Handle, const std::string& Name, int Height) {
@@ -423,7 +423,7 @@ TAccessibleView Native::AccessibleView(const TNativeControl* Handle) {
       break;
     }
   }
-  if (named && Handle->Kind != TControlKind::ckImage) view.Name = WithoutCrLf(Utf8Of(WideTextOf(named)));
+  if (named && Handle->Kind != TControlKind::ckImage) view.Name = WithLfBreaks(Utf8Of(WideTextOf(named)));
   return view;
 }
 

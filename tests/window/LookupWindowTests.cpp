@@ -373,8 +373,9 @@ void ExpectHelpTextShape(const std::string& Text, char Separator) {
   for (const std::string& line : lines) EXPECT_FALSE(line.empty());
 }
 
-// The help as the dialog shows it: the module's five lines, each lone
-// carriage return a line break.
+// The help as the dialog's label holds it: the module's five lines, each lone
+// carriage return a line feed, the only break Qt draws (the Windows label
+// holds the carriage returns themselves: tests/win32/DialogTests.cpp).
 const std::string HelpAsShown =
     "Кнопка \"GetHostByName\" выдает IP-адрес машины по \n"
     "символическому имени, указанному справа от нее.\n"
