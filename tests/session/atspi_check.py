@@ -166,6 +166,14 @@ def focus_problems(pid, field, value):
     kinds = ["object:state-changed:focused", "object:text-selection-changed", "object:text-caret-moved"]
     for kind in kinds:
         listener.register(kind)
+    # The program sends only the events it knows are listened to, which the
+    # registry tells it before answering the registration: a call answered by
+    # the program after that is the sign it knows.
+    app = application(pid)
+    if app is None:
+        return ["the program is not in the registry"]
+    app.clear_cache()
+    app.get_child_count()
     print("listening", flush=True)
     GLib.timeout_add_seconds(WAIT_SECONDS, lambda: Atspi.event_quit())
     Atspi.event_main()

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The real program on a real X server, driven by real X key and pointer events:
 # a forward lookup read back through the clipboard, a reverse one, the help
-# dialog shown transient for the window and closed, then Esc must end the program with status 0; the
-# window carries the package's icon.
+# dialog shown transient for the window and closed, then Esc must end the
+# program with status 0; the window carries the package's icon.
 set -euo pipefail
 exe=$1
 here=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")" && pwd -P)
@@ -21,6 +21,9 @@ icons=$(xprop -id "$window" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr
 
 lookup edit1 trio.veskari.test edit2 127.0.2.1
 lookup edit2 127.0.3.25 edit1 mail.example.test
+# A name IDNA 2003 would give another form, which the zone answers otherwise
+# (tests/support/IdnaRows.h).
+lookup_pasted edit1 βόλος.veskari.test edit2 127.0.11.1
 # The help is transient for the lookup window.
 help_owned=yes help_and_close "$app_pid"
 quit_with_esc "$app_pid"
