@@ -121,6 +121,9 @@ void SelectAll(TNativeControl* Handle);
 // when none: the edit's own undo takes it back.
 void ReplaceSelection(TNativeControl* Handle, const std::string& Text);
 
+// The form Form belongs to (a dialog to the window it was opened from), set
+// before Form is shown; nullptr for none.
+void SetOwner(TNativeControl* Form, TNativeControl* Owner);
 // Shows Form modally: until EndModal the program's other windows take no input.
 void BeginModal(TNativeControl* Form);
 // Hides Form and gives the other windows their input back, in the order the

@@ -23,7 +23,36 @@ bool KeyPressTaken(TControl* Target, TForm* Form, char Char) {
   return alive.expired() || key == 0;
 }
 
+struct TKeptKey {
+  TRawKey Key;
+  bool Down;
+};
+std::vector<TKeptKey> KeysAfterModal;
+
 }  // namespace
+
+bool KeptForAfterModal(TControl* Target, const TRawKey& Key, bool Down) {
+  TForm* form = FormOf(Target);
+  if (!form || !form->InModalLoop() || form->ModalResult() == 0) return false;
+  KeysAfterModal.push_back({Key, Down});
+  return true;
+}
+
+void ReplayKeysAfterModal(TForm* ReturnedTo) {
+  std::vector<TKeptKey> keys;
+  keys.swap(KeysAfterModal);
+  if (!ReturnedTo) return;
+  const std::weak_ptr<void> alive = ReturnedTo->AliveToken();
+  for (const TKeptKey& kept : keys) {
+    if (alive.expired()) return;
+    TControl* focused = StateOf(*ReturnedTo).FocusedControl;
+    TControl* target = focused ? focused : ReturnedTo;
+    if (kept.Down)
+      RawKeyDown(target, kept.Key);
+    else
+      RawKeyUp(target, kept.Key);
+  }
+}
 
 // A button held down by Space goes up unclicked once the Space is let go of
 // elsewhere, the focus moves on or the mouse is pressed.
@@ -36,6 +65,7 @@ void ReleaseSpaceButton(TForm* Form) {
 }
 
 TKeyVerdict RawKeyDown(TControl* Target, const TRawKey& Key) {
+  if (KeptForAfterModal(Target, Key, true)) return TKeyVerdict::Taken;
   // Typed before the system moved the focus to the modal form, or while the
   // system still lets another form have it: the key is the modal form's, and
   // the other form's control never acts on it. The verdict is for the modal
@@ -78,6 +108,7 @@ TKeyVerdict RawKeyDown(TControl* Target, const TRawKey& Key) {
 }
 
 TKeyVerdict RawKeyUp(TControl* Target, const TRawKey& Key) {
+  if (KeptForAfterModal(Target, Key, false)) return TKeyVerdict::Taken;
   if (InputRouteOf(Target, TInputKind::Key) == TInputRoute::ToModalForm) return RawKeyUp(KeyReceiverOf(Target), Key);
   TForm* form = FormOf(Target);
   if (!form) return TKeyVerdict::Native;

@@ -33,6 +33,7 @@ struct TNativeControl {
   bool Visible = false;
   TShowState ShownAs = TShowState::Normal;  // at the last show
   bool Modal = false;
+  TNativeControl* Owner = nullptr;
   TAccessibleRole AccessibleRole = TAccessibleRole::Other;
   std::string AccessibleName;
 };

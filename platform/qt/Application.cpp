@@ -26,6 +26,8 @@ bool Native::Startup(const char* ProgramPath, std::string&) {
 }
 
 void Native::Shutdown() {
+  // Widgets freed inside their own events and not yet deleted go now.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   // Qt 6.4's Wayland platform can hang for good in its display's destructor,
   // waiting for its event thread; the process's exit frees all it holds.
   if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return;

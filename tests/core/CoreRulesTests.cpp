@@ -877,6 +877,29 @@ TEST_F(ModalRules, KeysReportedForAnotherFormReachTheModalForm) {
   delete Dialog;
 }
 
+// Keys the system reports for the modal form after its result was set, while
+// its loop still handles what had come in, were typed for the form it
+// returns to: that form gets them, in order, once the loop is over.
+TEST_F(ModalRules, KeysAfterTheResultReachTheFormReturnedTo) {
+  Control("Edit1")->SetFocus();
+  std::vector<std::string> seen;
+  const int result = RunModal([&seen](TForm* dialog) {
+    dialog->OnKeyPress = [&seen, dialog](TObject*, char& key) {
+      seen.push_back("press:" + std::to_string(key));
+      dialog->SetModalResult(mrNo);
+    };
+    RawKeyDown(dialog, Raw(Esc, false, 0, 27));
+    RawKeyUp(dialog, Raw(Esc));
+    RawKeyDown(dialog, Raw(LetterA, false, 0, 'a'));
+    RawKeyUp(dialog, Raw(LetterA));
+  });
+  EXPECT_EQ(result, mrNo);
+  EXPECT_EQ(seen, (std::vector<std::string>{"press:27"}));
+  // The Esc went down in the dialog: its release is no key-up here.
+  EXPECT_EQ(Log, (std::vector<std::string>{"form:fmProbe:65", "edit:Edit1:65"}));
+  delete Dialog;
+}
+
 TEST_F(ModalRules, MousePressesClicksAndCloseRequestsForAnotherFormDoNothing) {
   Form->OnClick = [this](TObject*) { Log.push_back("click:form"); };
   bool stillShown = false;

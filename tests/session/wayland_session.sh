@@ -8,6 +8,8 @@
 # - With the help shown, a close request to the lookup window does nothing;
 #   Esc, Enter and the help's own close request close the help, and the
 #   program runs on until the lookup window's close request.
+# - The help is the lookup window's child (xdg_toplevel.set_parent), and an
+#   Esc right after the one that closes it reaches the lookup window.
 # - With server-side frames and with the frame Qt draws itself, the client
 #   area is 245 x 83 and the frame lies around it.
 #
@@ -139,6 +141,33 @@ shown "$main_title" || fail "the help's close request took the lookup window awa
 close_request "$main_title"
 expect_exit_0 "close request after the help"
 echo "wayland session: under the help the close request did nothing; Esc, Enter and its own close request closed the help; then the close request ended the program with status 0"
+
+# The help is the lookup window's child: the client says so before it shows
+# the help (xdg_toplevel.set_parent naming the lookup window's toplevel), and
+# as it closes the focus is back at once: an Esc typed right after the one
+# that closes the help ends the program.
+WAYLAND_DEBUG=client "$exe" >"$workdir/app.log" 2>"$workdir/protocol.log" &
+app_pid=$!
+wait_shown "$main_title" "start with the protocol logged"
+wtype -k F1
+wait_shown "$help_title" "F1 with the protocol logged"
+toplevel_titled() {
+  sed -n "s/.* -> \(xdg_toplevel@[0-9]*\)\.set_title(\"$1\")\$/\1/p" "$workdir/protocol.log" | tail -n 1
+}
+main_toplevel=$(toplevel_titled "$main_title")
+help_toplevel=$(toplevel_titled "$help_title")
+[ -n "$main_toplevel" ] && [ -n "$help_toplevel" ] || fail "no toplevels titled as the windows in the protocol log"
+parents=$(sed -n "s/.* -> $help_toplevel\.set_parent(\(.*\))\$/\1/p" "$workdir/protocol.log")
+[ "$(echo "$parents" | tail -n 1)" = "$main_toplevel" ] ||
+  fail "the help ($help_toplevel) was given the parent '${parents:-none}', not the lookup window's $main_toplevel"
+wtype -k Escape -k Escape
+wait_for 10 "the program to end" process_gone "$app_pid" ||
+  fail "the Esc right after the one that closed the help did not end the program"
+status=0
+wait "$app_pid" || status=$?
+app_pid=
+[ "$status" -eq 0 ] || fail "the two Escs: the program ended with status $status: $(cat "$workdir/app.log")"
+echo "wayland session: the help's toplevel has the lookup window's for its parent; Esc, Esc closed it and then the program"
 stop
 
 # frame | sway's border for the window. sway gives the size the window asks
