@@ -2,8 +2,10 @@
 // key-up bookkeeping, auto-repeat, key preview, the characters of keys, Tab,
 // Enter and Space on a focused button, the system's window-menu keys, clicks,
 // the focus given back, the activation, close requests, bounds changes, and
-// the input that a modal form takes from the others.
+// the input that a modal form takes from the others. While a blocking call
+// is waited for, what would run the program's handlers is kept for after it.
 #include "platform/Dialogs.h"
+#include "platform/common/BlockingCall.h"
 #include "platform/common/ControlState.h"
 
 namespace {
@@ -21,6 +23,16 @@ bool KeyPressTaken(TControl* Target, TForm* Form, char Char) {
   if (alive.expired()) return true;
   if (key && Target->OnKeyPress) Target->OnKeyPress(Target, key);
   return alive.expired() || key == 0;
+}
+
+// Keeps the event for after the blocking call being waited for, if any: it
+// is then handled for its target if that still exists. True when kept.
+template <class TTarget, class THandle>
+bool KeptForLater(TTarget* Target, THandle Handle) {
+  const std::weak_ptr<void> alive = Target->AliveToken();
+  return KeptForAfterBlockingCall([alive, Target, Handle] {
+    if (!alive.expired()) Handle(Target);
+  });
 }
 
 // The control of a modal form that gets the keys reported for the other forms.
@@ -42,6 +54,7 @@ void ReleaseSpaceButton(TForm* Form) {
 }
 
 TKeyVerdict RawKeyDown(TControl* Target, const TRawKey& Key) {
+  if (KeptForLater(Target, [Key](TControl* target) { RawKeyDown(target, Key); })) return TKeyVerdict::Taken;
   // Typed before the system moved the focus to the modal form, or while the
   // system still lets another form have it: the key is the modal form's, and
   // the other form's control never acts on it.
@@ -84,6 +97,7 @@ TKeyVerdict RawKeyDown(TControl* Target, const TRawKey& Key) {
 }
 
 TKeyVerdict RawKeyUp(TControl* Target, const TRawKey& Key) {
+  if (KeptForLater(Target, [Key](TControl* target) { RawKeyUp(target, Key); })) return TKeyVerdict::Taken;
   if (TForm* modal = ModalFormOver(Target)) {
     RawKeyUp(ModalKeyTarget(modal), Key);
     return TKeyVerdict::Taken;
@@ -117,12 +131,14 @@ TKeyVerdict RawKeyUp(TControl* Target, const TRawKey& Key) {
 }
 
 void RawMouseDown(TControl* Target, TMouseButton Button) {
+  if (KeptForLater(Target, [Button](TControl* target) { RawMouseDown(target, Button); })) return;
   if (ModalFormOver(Target)) return;
   if (TForm* form = FormOf(Target)) ReleaseSpaceButton(form);
   if (Button == TMouseButton::mbLeft) StateOf(*Target).LeftButtonDown = true;
 }
 
 void RawMouseUp(TControl* Target, TMouseButton Button, bool Inside) {
+  if (KeptForLater(Target, [Button, Inside](TControl* target) { RawMouseUp(target, Button, Inside); })) return;
   if (ModalFormOver(Target)) return;
   TControlState& state = StateOf(*Target);
   if (Button != TMouseButton::mbLeft || !state.LeftButtonDown) return;
@@ -132,6 +148,7 @@ void RawMouseUp(TControl* Target, TMouseButton Button, bool Inside) {
 }
 
 void RawButtonClicked(TControl* Target) {
+  if (KeptForLater(Target, [](TControl* target) { RawButtonClicked(target); })) return;
   if (IsButton(Target) && !ModalFormOver(Target)) static_cast<TButton*>(Target)->Click();
 }
 
@@ -160,6 +177,7 @@ void RawActivated(TForm* Form) {
 }
 
 void RawCloseRequest(TForm* Form) {
+  if (KeptForLater(Form, [](TForm* form) { RawCloseRequest(form); })) return;
   if (ModalFormOver(Form)) return;
   Form->Close();
 }

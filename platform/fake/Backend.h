@@ -34,6 +34,10 @@ struct TNativeControl {
 
 // A message for the loops: handled, one per HandleMessage, in the order posted.
 void FakePost(std::function<void()> Message);
+// A message of the window system (a paint, its close request, ...), from any
+// thread: handled by the loops before the posted ones, and by a wait for a
+// blocking call, which leaves the posted ones queued.
+void FakePostSystem(std::function<void()> Message);
 // The messages still waiting.
 int FakePending();
 // Whether Form may take input now: no other form is modal.
