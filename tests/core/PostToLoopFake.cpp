@@ -14,3 +14,14 @@ std::string SelectedText(const TControl* Control) {
   const TNativeControl* native = FakeWindowOf(Control);
   return native && native->AllSelected ? native->Text : std::string();
 }
+
+void SystemClosesFromWorker(TForm* Form) {
+  FakePostSystem([Form] { RawCloseRequest(Form); });
+}
+
+void KeyReachesFromWorker(TControl* Control) {
+  FakePostSystem([Control] {
+    RawKeyDown(Control, {-38, 'A', 0, false, 'a', false});
+    RawKeyUp(Control, {-38, 'A', 0, false, 0, false});
+  });
+}
