@@ -51,8 +51,11 @@ void RunBlockingCall(const std::function<void()>& Call) {
   Native::WaitForBlockingCall(done);
   worker.join();
   Waiting = false;
-  // After the handler that made the call has run to its end, as the loop's next messages.
-  for (std::function<void()>& event : Kept) Native::PostToLoop(std::move(event));
-  Kept.clear();
+  // After the handler that made the call has run to its end, and after the
+  // input the system held back meanwhile, as one message: in their order.
+  if (!Kept.empty())
+    Native::PostToLoop([kept = std::exchange(Kept, {})] {
+      for (const std::function<void()>& event : kept) event();
+    });
   if (failure) std::rethrow_exception(failure);
 }

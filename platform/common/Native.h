@@ -110,7 +110,8 @@ void QuitLoop();
 bool HandleMessage();
 // Handles the messages waiting now, without waiting for more.
 void ProcessMessages();
-// Message for the loop, handled after the message being handled now.
+// Message for the loop, handled after the message being handled now and
+// after the input that waits in the queue then.
 void PostToLoop(std::function<void()> Message);
 // While a blocking call runs on a worker thread: waits until Done holds,
 // handling only what keeps the windows alive (painting, the window system's

@@ -58,7 +58,15 @@ void Native::ProcessMessages() {
 }
 
 void Native::PostToLoop(std::function<void()> Message) {
-  QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(Message), Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [message = std::move(Message)] {
+        // Qt hands out what it posted before the window system's events:
+        // the input that waits is handled first.
+        QCoreApplication::processEvents();
+        message();
+      },
+      Qt::QueuedConnection);
 }
 
 // Qt leaves the window system's input events (keys, the mouse, the window

@@ -9,7 +9,7 @@ namespace {
 std::deque<std::function<void()>> Posted;
 
 // A thread timer's message is dispatched by whichever loop takes it, the
-// system's own modal loops too, and after the input that waits before it.
+// system's own modal loops too, and only once no input waits before it.
 void CALLBACK RunPosted(HWND, UINT, UINT_PTR Timer, DWORD) {
   KillTimer(nullptr, Timer);
   if (Posted.empty()) return;
