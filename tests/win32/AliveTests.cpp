@@ -1,9 +1,9 @@
 // A lookup that the DNS server holds, under Wine: while the resolver works,
 // the window answers the messages by which the system judges a window hung
 // (SendMessageTimeout with SMTO_ABORTIFHUNG, IsHungAppWindow, for longer than
-// the five seconds after which a window that takes no messages is hung),
-// paints what was made invalid, and leaves the keys typed meanwhile for after
-// the lookup, in their order. The sandbox's dnsmasq passes the queries for
+// the five seconds after which a window that takes no messages is hung) and
+// an X window manager's _NET_WM_PING, paints what was made invalid, and
+// leaves the keys typed meanwhile for after the lookup, in their order. The sandbox's dnsmasq passes the queries for
 // held.veskari.test on to 127.0.0.1:5399, where this test holds them.
 #include "app/DnsCall.h"
 #include "tests/support/Sandbox.h"
@@ -15,7 +15,9 @@
 #include <winsock.h>
 
 #include <atomic>
+#include <cstdint>
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -86,6 +88,37 @@ private:
   int FClientLength = 0;
 };
 
+// Whether Window's X window answers the window manager's _NET_WM_PING within
+// a second, as the host helper that Wine starts sees it; it answers through a file.
+bool AnswersXPing(HWND Window) {
+  const auto xWindow = reinterpret_cast<std::uintptr_t>(GetPropW(Window, L"__wine_x11_whole_window"));
+  if (!xWindow) return false;
+  const std::string unixFile = "/tmp/veskari-x-ping-" + std::to_string(GetCurrentProcessId());
+  std::string windowsFile = "Z:" + unixFile;
+  std::string helper = std::string("Z:") + X_PING_HELPER;
+  for (std::string* path : {&windowsFile, &helper})
+    for (char& c : *path)
+      if (c == '/') c = '\\';
+  DeleteFileA(windowsFile.c_str());
+  std::string command = helper + " " + std::to_string(xWindow) + " " + unixFile;
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    return false;
+  WaitForSingleObject(process.hProcess, 5000);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  std::string answer;
+  // Wine tells of the Unix program's end before its file may be read.
+  for (int i = 0; i < 100 && answer.empty(); ++i) {
+    std::ifstream in(windowsFile);
+    if (!(in >> answer)) Sleep(20);
+  }
+  DeleteFileA(windowsFile.c_str());
+  return answer == "answered";
+}
+
 void TypeKeys(const std::string& Keys) {
   for (const char key : Keys) TapKey(key == '.' ? VK_OEM_PERIOD : static_cast<WORD>(key));
 }
@@ -94,6 +127,7 @@ void TypeKeys(const std::string& Keys) {
 struct TDuringTheLookup {
   bool QueryHeld = false;
   bool Repainted = false;
+  bool XPinged = false;
   int Asked = 0;
   int Answered = 0;
   bool Hung = true;
@@ -121,6 +155,7 @@ TEST_F(LookupHeld, WindowAnswersAndPaintsAndKeepsTheKeysForAfterIt) {
         seen.Repainted = !GetUpdateRect(form, nullptr, FALSE) && !GetUpdateRect(edit2, nullptr, FALSE);
         if (!seen.Repainted) std::this_thread::yield();
       }
+      seen.XPinged = AnswersXPing(form);
       // Into the other field, whose text the keyboard's focus selects: the
       // typing replaces the answer the lookup is to write there first.
       TapKey(VK_TAB);
@@ -146,6 +181,7 @@ TEST_F(LookupHeld, WindowAnswersAndPaintsAndKeepsTheKeysForAfterIt) {
 
   ASSERT_TRUE(seen.QueryHeld) << "Enter in the field sent no query to 127.0.0.1:" << HeldPort;
   EXPECT_TRUE(seen.Repainted) << "the window was not painted again during the lookup";
+  EXPECT_TRUE(seen.XPinged) << "no reply to the X window manager's _NET_WM_PING within a second";
   EXPECT_EQ(seen.Answered, seen.Asked) << "WM_NULL went unanswered";
   EXPECT_FALSE(seen.Hung) << "IsHungAppWindow took the window for hung";
   EXPECT_TRUE(ended) << "the keys typed during the lookup gave no reverse lookup";
