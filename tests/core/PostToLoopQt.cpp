@@ -28,8 +28,17 @@ void SystemClosesFromWorker(TForm* Form) {
   QCoreApplication::postEvent(NativeWidget(Form)->windowHandle(), new QCloseEvent);
 }
 
+// The key events are made where they are handled: a key event names Qt's
+// keyboard device, which belongs to the application's thread.
 void KeyReachesFromWorker(TControl* Control) {
   QWidget* widget = NativeWidget(Control);
-  QCoreApplication::postEvent(widget, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")));
-  QCoreApplication::postEvent(widget, new QKeyEvent(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")));
+  QMetaObject::invokeMethod(
+      widget,
+      [widget] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QCoreApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QCoreApplication::sendEvent(widget, &release);
+      },
+      Qt::QueuedConnection);
 }
