@@ -2,17 +2,16 @@
 
 #include "platform/Forms.h"
 #include "platform/Idna.h"
-#include "platform/ResolverWait.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 const TResolverCalls DefaultResolverCalls{
-    [](char* name, std::size_t length) { return WaitingGetHostName(name, static_cast<int>(length)); },
-    [](const char* name) { return WaitingGetHostByName(name); },
+    [](char* name, std::size_t length) { return ::gethostname(name, static_cast<int>(length)); },
+    [](const char* name) { return ::gethostbyname(name); },
     [](const void* address, int length, int type) {
-      return WaitingGetHostByAddr(static_cast<const char*>(address), length, type);
+      return ::gethostbyaddr(static_cast<const char*>(address), length, type);
     },
 };
 TResolverCalls ResolverCalls = DefaultResolverCalls;

@@ -32,10 +32,10 @@ struct TKey {
   int Identity;
   Word Code;
 };
-constexpr TKey Enter{-36, VK_RETURN};
-constexpr TKey Esc{-9, VK_ESCAPE};
-constexpr TKey Space{-65, VK_SPACE};
-constexpr TKey Tab{-23, VK_TAB};
+constexpr TKey Enter{-36, vkReturn};
+constexpr TKey Esc{-9, vkEscape};
+constexpr TKey Space{-65, vkSpace};
+constexpr TKey Tab{-23, vkTab};
 constexpr TKey LetterA{-38, 'A'};
 
 enum class TStep { Down, Repeat, Up, Deactivate, MouseDown };
@@ -349,7 +349,7 @@ TEST_F(CoreRules, FirstShowSelectsTheTextOfAFieldFirstInTheTabOrder) {
 }
 
 TEST_F(CoreRules, KeysTheCoreTakesAreKeptFromTheNativeControl) {
-  constexpr TKey Alt{-64, VK_MENU};
+  constexpr TKey Alt{-64, vkMenu};
   constexpr TKey F10{-76, 121};
   struct TCase {
     const char* Case;
@@ -618,7 +618,7 @@ TEST_F(ModalRules, FormFreedInsideItsOwnLoopEndsItSafely) {
 TEST_F(ModalRules, KeyHandlerThatFreesTheFormEndsTheLoopSafely) {
   const int result = RunModal([](TForm* dialog) {
     dialog->OnKeyPress = [dialog](TObject*, char&) { delete dialog; };
-    EXPECT_EQ(RawKeyDown(dialog, {-9, VK_ESCAPE, 0, false, 27, false}), TKeyVerdict::Taken);
+    EXPECT_EQ(RawKeyDown(dialog, {-9, vkEscape, 0, false, 27, false}), TKeyVerdict::Taken);
   });
   EXPECT_EQ(result, mrNone);
 }
