@@ -4,7 +4,10 @@
 #include "platform/common/Native.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -14,6 +17,81 @@ namespace {
 
 bool Waiting = false;
 std::vector<std::function<void()>> Kept;
+
+// A call that answers within this time is waited for without the loop: most
+// lookups (the hosts file, a resolver nearby) end well inside it, and so long
+// a pause shows nowhere; a longer one is waited for with the windows alive.
+constexpr std::chrono::microseconds QuietWait{500};
+
+// The one worker thread, made at the first blocking call and kept for the
+// next: a thread made for each call would cost more than many a lookup.
+class TWorker {
+public:
+  ~TWorker() {
+    {
+      const std::lock_guard<std::mutex> lock(FLock);
+      FStopping = true;
+    }
+    FWake.notify_one();
+    if (FThread.joinable()) FThread.join();
+  }
+
+  // Runs Call on the worker; Done is set once it has returned. False when no
+  // thread is to be had.
+  bool Start(const std::function<void()>& Call, std::atomic<bool>& Done) {
+    try {
+      if (!FThread.joinable()) FThread = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+      return false;
+    }
+    {
+      const std::lock_guard<std::mutex> lock(FLock);
+      FCall = &Call;
+      FDone = &Done;
+    }
+    FWake.notify_one();
+    return true;
+  }
+
+private:
+  void Run() {
+    std::unique_lock<std::mutex> lock(FLock);
+    while (true) {
+      FWake.wait(lock, [this] { return FStopping || FCall; });
+      if (!FCall) return;
+      const std::function<void()>* call = std::exchange(FCall, nullptr);
+      std::atomic<bool>* done = std::exchange(FDone, nullptr);
+      lock.unlock();
+      (*call)();
+      done->store(true);
+      Native::WakeBlockingWait();
+      lock.lock();
+    }
+  }
+
+  std::mutex FLock;
+  std::condition_variable FWake;
+  const std::function<void()>* FCall = nullptr;
+  std::atomic<bool>* FDone = nullptr;
+  bool FStopping = false;
+  std::thread FThread;
+};
+
+TWorker& Worker() {
+  static TWorker worker;
+  return worker;
+}
+
+// Whether Done came within the quiet wait.
+bool DoneSoon(const std::atomic<bool>& Done) {
+  const auto until = std::chrono::steady_clock::now() + QuietWait;
+  while (!Done.load()) {
+    for (int i = 0; i < 64; ++i)
+      if (Done.load()) return true;
+    if (std::chrono::steady_clock::now() > until) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -31,25 +109,20 @@ void RunBlockingCall(const std::function<void()>& Call) {
   }
   std::atomic<bool> done{false};
   std::exception_ptr failure;
-  std::thread worker;
-  try {
-    worker = std::thread([&] {
-      try {
-        Call();
-      } catch (...) {
-        failure = std::current_exception();
-      }
-      done.store(true);
-      Native::WakeBlockingWait();
-    });
-  } catch (const std::system_error&) {
+  const std::function<void()> guarded = [&] {
+    try {
+      Call();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  };
+  if (!Worker().Start(guarded, done)) {
     // No thread to be had: the call still runs, as it always could.
     Call();
     return;
   }
   Waiting = true;
-  Native::WaitForBlockingCall(done);
-  worker.join();
+  if (!DoneSoon(done)) Native::WaitForBlockingCall(done);
   Waiting = false;
   // After the handler that made the call has run to its end, and after the
   // input the system held back meanwhile, as one message: in their order.

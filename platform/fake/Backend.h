@@ -1,7 +1,7 @@
 // The in-memory back end: windows are records, input is whatever a test
 // hands to the raw events, and the message queue is a list of tasks the test
-// posts. Nothing waits, sleeps or draws, so the core's rules run the same on
-// every machine. Only this back end's files and the core's tests include this.
+// posts. Nothing waits (but a blocking call's wait for its worker), sleeps or
+// draws, so the core's rules run the same on every machine. Only this back end's files and the core's tests include this.
 #pragma once
 
 #include "platform/common/Native.h"

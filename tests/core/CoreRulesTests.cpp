@@ -468,8 +468,8 @@ TEST_F(CoreRules, CloseRequestHidesAWindowThatIsNotShownModally) {
   EXPECT_EQ(other.ModalResult(), mrNone);
 }
 
-// While a blocking call runs on its worker, the window system's messages are
-// handled, but a close request and a key that reach the core meanwhile run
+// While a slow blocking call runs on its worker, the window system's messages
+// are handled, but a close request and a key that reach the core meanwhile run
 // nothing until the call has returned; then they come in their order, the
 // key while the form is still shown.
 TEST_F(CoreRules, CloseRequestAndKeyDuringABlockingCallAreHandledAfterIt) {
@@ -480,6 +480,9 @@ TEST_F(CoreRules, CloseRequestAndKeyDuringABlockingCallAreHandledAfterIt) {
     Log.push_back("call");
     KeyReachesFromWorker(Control("Edit1"));
     SystemClosesFromWorker(Form.get());
+    // A resolver that takes its time: the call outlasts the core's short
+    // wait without the loop, so the wait with the windows alive comes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   });
   EXPECT_EQ(Log, (std::vector<std::string>{"call"}));
   EXPECT_TRUE(Form->Visible());
