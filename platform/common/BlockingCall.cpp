@@ -28,12 +28,10 @@ constexpr std::chrono::microseconds QuietWait{500};
 class TWorker {
 public:
   ~TWorker() {
-    {
-      const std::lock_guard<std::mutex> lock(FLock);
-      FStopping = true;
-    }
-    FWake.notify_one();
-    if (FThread.joinable()) FThread.join();
+    if (!FThread.joinable()) return;
+    FCall.store(&Stop);
+    FCall.notify_one();
+    FThread.join();
   }
 
   // Runs Call on the worker; Done is set once it has returned. False when no
@@ -44,36 +42,29 @@ public:
     } catch (const std::system_error&) {
       return false;
     }
-    {
-      const std::lock_guard<std::mutex> lock(FLock);
-      FCall = &Call;
-      FDone = &Done;
-    }
-    FWake.notify_one();
+    FDone = &Done;
+    FCall.store(&Call);
+    FCall.notify_one();
     return true;
   }
 
 private:
   void Run() {
-    std::unique_lock<std::mutex> lock(FLock);
     while (true) {
-      FWake.wait(lock, [this] { return FStopping || FCall; });
-      if (!FCall) return;
-      const std::function<void()>* call = std::exchange(FCall, nullptr);
-      std::atomic<bool>* done = std::exchange(FDone, nullptr);
-      lock.unlock();
+      FCall.wait(nullptr);
+      const std::function<void()>* call = FCall.load();
+      if (call == &Stop) return;
+      std::atomic<bool>* done = FDone;
+      FCall.store(nullptr);
       (*call)();
       done->store(true);
       Native::WakeBlockingWait();
-      lock.lock();
     }
   }
 
-  std::mutex FLock;
-  std::condition_variable FWake;
-  const std::function<void()>* FCall = nullptr;
+  static inline const std::function<void()> Stop{};
+  std::atomic<const std::function<void()>*> FCall{nullptr};
   std::atomic<bool>* FDone = nullptr;
-  bool FStopping = false;
   std::thread FThread;
 };
 
