@@ -2,8 +2,9 @@
 // key-up bookkeeping, auto-repeat, key preview, the characters of keys, Tab,
 // Enter and Space on a focused button, the system's window-menu keys, clicks,
 // the focus given back, the activation, close requests, bounds changes, and
-// the input that a modal form takes from the others. While a blocking call
-// is waited for, what would run the program's handlers is kept for after it.
+// the input that a modal form takes from the others, and what a paste puts in.
+// While a blocking call is waited for, what would run the program's handlers
+// is kept for after it.
 #include "platform/Dialogs.h"
 #include "platform/common/BlockingCall.h"
 #include "platform/common/ControlState.h"
@@ -35,12 +36,6 @@ bool KeptForLater(TTarget* Target, THandle Handle) {
   });
 }
 
-// The control of a modal form that gets the keys reported for the other forms.
-TControl* ModalKeyTarget(TForm* Modal) {
-  TControl* focused = Modal->ActiveControl();
-  return focused ? focused : Modal;
-}
-
 }  // namespace
 
 // A button held down by Space goes up unclicked once the Space is let go of
@@ -57,11 +52,11 @@ TKeyVerdict RawKeyDown(TControl* Target, const TRawKey& Key) {
   if (KeptForLater(Target, [Key](TControl* target) { RawKeyDown(target, Key); })) return TKeyVerdict::Taken;
   // Typed before the system moved the focus to the modal form, or while the
   // system still lets another form have it: the key is the modal form's, and
-  // the other form's control never acts on it.
-  if (TForm* modal = ModalFormOver(Target)) {
-    RawKeyDown(ModalKeyTarget(modal), Key);
-    return TKeyVerdict::Taken;
-  }
+  // the other form's control never acts on it. The verdict is for the modal
+  // form's control, which the back end has act on the key (KeyReceiverOf), so
+  // a field there keeps what is typed.
+  if (InputRouteOf(Target, TInputKind::Key) == TInputRoute::ToModalForm)
+    return RawKeyDown(KeyReceiverOf(Target), Key);
   TForm* form = FormOf(Target);
   if (!form) return TKeyVerdict::Native;
   TControlState& state = StateOf(*form);
@@ -98,10 +93,7 @@ TKeyVerdict RawKeyDown(TControl* Target, const TRawKey& Key) {
 
 TKeyVerdict RawKeyUp(TControl* Target, const TRawKey& Key) {
   if (KeptForLater(Target, [Key](TControl* target) { RawKeyUp(target, Key); })) return TKeyVerdict::Taken;
-  if (TForm* modal = ModalFormOver(Target)) {
-    RawKeyUp(ModalKeyTarget(modal), Key);
-    return TKeyVerdict::Taken;
-  }
+  if (InputRouteOf(Target, TInputKind::Key) == TInputRoute::ToModalForm) return RawKeyUp(KeyReceiverOf(Target), Key);
   TForm* form = FormOf(Target);
   if (!form) return TKeyVerdict::Native;
   // The system's own use of the release (Alt or F10 opening the window menu) stays.
@@ -132,14 +124,14 @@ TKeyVerdict RawKeyUp(TControl* Target, const TRawKey& Key) {
 
 void RawMouseDown(TControl* Target, TMouseButton Button) {
   if (KeptForLater(Target, [Button](TControl* target) { RawMouseDown(target, Button); })) return;
-  if (ModalFormOver(Target)) return;
+  if (InputRouteOf(Target, TInputKind::MouseButton) == TInputRoute::Dropped) return;
   if (TForm* form = FormOf(Target)) ReleaseSpaceButton(form);
   if (Button == TMouseButton::mbLeft) StateOf(*Target).LeftButtonDown = true;
 }
 
 void RawMouseUp(TControl* Target, TMouseButton Button, bool Inside) {
   if (KeptForLater(Target, [Button, Inside](TControl* target) { RawMouseUp(target, Button, Inside); })) return;
-  if (ModalFormOver(Target)) return;
+  if (InputRouteOf(Target, TInputKind::MouseButton) == TInputRoute::Dropped) return;
   TControlState& state = StateOf(*Target);
   if (Button != TMouseButton::mbLeft || !state.LeftButtonDown) return;
   state.LeftButtonDown = false;
@@ -149,7 +141,8 @@ void RawMouseUp(TControl* Target, TMouseButton Button, bool Inside) {
 
 void RawButtonClicked(TControl* Target) {
   if (KeptForLater(Target, [](TControl* target) { RawButtonClicked(target); })) return;
-  if (IsButton(Target) && !ModalFormOver(Target)) static_cast<TButton*>(Target)->Click();
+  if (IsButton(Target) && InputRouteOf(Target, TInputKind::MouseButton) != TInputRoute::Dropped)
+    static_cast<TButton*>(Target)->Click();
 }
 
 void RawDeactivated(TForm* Form) {
@@ -169,17 +162,35 @@ void RawFormFocused(TForm* Form) {
 
 void RawActivated(TForm* Form) {
   // A form kept from input passes the activation on to the modal form.
-  if (TForm* modal = ModalFormOver(Form)) {
-    Native::Activate(NativeHandleOf(modal));
+  if (InputRouteOf(Form, TInputKind::Activation) == TInputRoute::ToModalForm) {
+    Native::Activate(NativeHandleOf(ModalFormOver(Form)));
     return;
+  }
+  // Activated with the focus on none of its controls (a system reports the
+  // activation before it moves the focus), the focus goes where it was, else
+  // to the window itself.
+  if (!Form->ActiveControl()) {
+    TControl* had = StateOf(*Form).FocusedControl;
+    Native::SetFocus(NativeHandleOf(had ? had : Form));
   }
   SelectFieldText(Form->ActiveControl());
 }
 
 void RawCloseRequest(TForm* Form) {
   if (KeptForLater(Form, [](TForm* form) { RawCloseRequest(form); })) return;
-  if (ModalFormOver(Form)) return;
+  if (InputRouteOf(Form, TInputKind::CloseRequest) == TInputRoute::Dropped) return;
   Form->Close();
+}
+
+std::string PastedLine(std::string_view Pasted) {
+  return std::string(Pasted.substr(0, Pasted.find_first_of("\r\n")));
+}
+
+void RawPaste(TControl* Target, std::string_view Pasted) {
+  if (!Target || Target->Kind() != TControlKind::ckEdit) return;
+  if (KeptForLater(Target, [text = std::string(Pasted)](TControl* target) { RawPaste(target, text); })) return;
+  if (InputRouteOf(Target, TInputKind::Paste) == TInputRoute::Dropped) return;
+  if (TNativeControl* native = NativeHandleOf(Target)) Native::ReplaceSelection(native, PastedLine(Pasted));
 }
 
 void RawFormBoundsChanged(TForm* Form, TRectKind Kind, const TRect& Rect) {

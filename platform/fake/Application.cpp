@@ -41,6 +41,7 @@ void FakeReset() {
     SystemQueue.clear();
   }
   FakeResetScreen();
+  FakeSetStarterShowState(TShowState::Normal);
 }
 
 bool Native::Startup(const char*, std::string&) {

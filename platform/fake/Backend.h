@@ -27,6 +27,7 @@ struct TNativeControl {
   bool Pressed = false;
   bool AllSelected = false;  // an edit's whole text, until the text changes
   bool Visible = false;
+  TShowState ShownAs = TShowState::Normal;  // at the last show
   bool Modal = false;
   TAccessibleRole AccessibleRole = TAccessibleRole::Other;
   std::string AccessibleName;
@@ -40,11 +41,11 @@ void FakePost(std::function<void()> Message);
 void FakePostSystem(std::function<void()> Message);
 // The messages still waiting.
 int FakePending();
-// Whether Form may take input now: no other form is modal.
-bool FakeTakesInput(const TForm* Form);
 // The cursor as the screen shows it, and how many times it changed.
 TCursor FakeCursor();
 int FakeCursorChanges();
+// How the program's starter asks its first window to be shown, until FakeReset.
+void FakeSetStarterShowState(TShowState State);
 // The record behind a control.
 const TNativeControl* FakeWindowOf(const TControl* Control);
 // Forgets the queue and the counters, between tests.

@@ -41,7 +41,7 @@ int Native::PixelsPerInch() {
 }
 
 TFrameMetrics Native::FrameMetrics(TBorderStyle Style) {
-  return Style == TBorderStyle::bsDialog ? TFrameMetrics{3, 19} : TFrameMetrics{4, 19};
+  return FixedFrameMetrics(Style);
 }
 
 TMessageFontMetrics Native::MessageFontMetrics() {

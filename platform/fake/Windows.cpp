@@ -12,6 +12,7 @@ namespace {
 std::vector<TNativeControl*> Forms;  // in the order of creation
 TNativeControl* Active = nullptr;
 TNativeControl* Focus = nullptr;
+TShowState StarterState = TShowState::Normal;
 
 TNativeControl* FormRecordOf(TNativeControl* Handle) {
   return Handle && Handle->Parent ? Handle->Parent : Handle;
@@ -47,12 +48,6 @@ void ActivateAnother(TNativeControl* Going) {
 
 const TNativeControl* FakeWindowOf(const TControl* Control) {
   return NativeHandleOf(Control);
-}
-
-bool FakeTakesInput(const TForm* Form) {
-  for (const TNativeControl* form : Forms)
-    if (form->Modal && form->Control != Form) return false;
-  return true;
 }
 
 TNativeControl* Native::Create(TControl* Control, TControlKind Kind, TNativeControl* Parent, std::string&) {
@@ -159,9 +154,20 @@ TAccessibleView Native::AccessibleView(const TNativeControl* Handle) {
   return {role, name, Handle->Modal};
 }
 
-void Native::Show(TNativeControl* Handle) {
+void Native::Show(TNativeControl* Handle, TShowState State) {
+  Handle->ShownAs = State;
+  if (State == TShowState::Hidden) return;
   Handle->Visible = true;
-  if (Handle->Kind == TControlKind::ckForm) ActivateRecord(Handle);
+  const bool inactive = State == TShowState::NormalInactive || State == TShowState::MinimizedInactive;
+  if (Handle->Kind == TControlKind::ckForm && !inactive) ActivateRecord(Handle);
+}
+
+TShowState Native::StarterShowState() {
+  return StarterState;
+}
+
+void FakeSetStarterShowState(TShowState State) {
+  StarterState = State;
 }
 
 void Native::Hide(TNativeControl* Handle) {
@@ -196,9 +202,16 @@ void Native::SelectAll(TNativeControl* Handle) {
   if (Handle->Kind == TControlKind::ckEdit) Handle->AllSelected = true;
 }
 
+// The fake edit's caret is at the end of its text unless the whole text is
+// selected. Any record takes it: which control a paste reaches is the core's.
+void Native::ReplaceSelection(TNativeControl* Handle, const std::string& Text) {
+  Handle->Text = Handle->AllSelected ? Text : Handle->Text + Text;
+  Handle->AllSelected = false;
+}
+
 void Native::BeginModal(TNativeControl* Form) {
   Form->Modal = true;
-  Show(Form);
+  Show(Form, TShowState::Normal);
 }
 
 void Native::EndModal(TNativeControl* Form) {

@@ -23,7 +23,11 @@ LOGFONTW MessageLogFont() {
 // A screen device context with the message font selected, for measuring.
 class TMeasuringContext {
 public:
-  TMeasuringContext() : FDc(GetDC(nullptr)), FOld(SelectObject(FDc, MessageFont())) {}
+  // Without a screen device context the dialog cannot be laid out.
+  TMeasuringContext() : FDc(GetDC(nullptr)) {
+    if (!FDc) PlatformFailure("cannot measure the message text: the system gives no screen device context");
+    FOld = SelectObject(FDc, MessageFont());
+  }
   ~TMeasuringContext() {
     SelectObject(FDc, FOld);
     ReleaseDC(nullptr, FDc);
@@ -34,7 +38,7 @@ public:
 
 private:
   HDC FDc;
-  HGDIOBJ FOld;
+  HGDIOBJ FOld = nullptr;
 };
 
 }  // namespace
@@ -44,7 +48,9 @@ HFONT MessageFont() {
     const LOGFONTW font = MessageLogFont();
     SharedMessageFont = CreateFontIndirectW(&font);
   }
-  return SharedMessageFont;
+  // Refused (the system's drawing objects used up): the stock font measures
+  // as the dialog's label then draws.
+  return SharedMessageFont ? SharedMessageFont : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
 void FreeMessageFont() {
@@ -54,7 +60,8 @@ void FreeMessageFont() {
 
 void Native::SetMessageFont(TNativeControl* Handle) {
   const LOGFONTW font = MessageLogFont();
-  ApplyFont(Handle, CreateFontIndirectW(&font));
+  // Refused, the dialog keeps the font it draws with.
+  if (HFONT made = CreateFontIndirectW(&font)) ApplyFont(Handle, made);
 }
 
 TMessageFontMetrics Native::MessageFontMetrics() {

@@ -2,7 +2,8 @@
 // class, BUTTON, EDIT and STATIC controls subclassed so that their key and
 // mouse messages reach the core first (Events.cpp), each marked as ours by a
 // window property. A form is placed by its outer rectangle, a control in its
-// form's client area; modal showing is the system's disabling of the other forms.
+// form's client area; modal showing is the system's disabling of the forms
+// the core keeps from input.
 #include "platform/win32/Backend.h"
 
 #include <utility>
@@ -26,10 +27,13 @@ HFONT FontOf(const TNativeControl* Handle) {
 
 int NextControlId = 100;
 
+// The system keeps a disabled window from the mouse and the activation: the
+// forms the core keeps from them while Param's form is modal.
 BOOL CALLBACK DisableOtherForm(HWND Window, LPARAM Param) {
   auto* modal = reinterpret_cast<TNativeControl*>(Param);
   const TNativeControl* native = NativeOf(Window);
-  if (Window != modal->Window && native && IsForm(native) && IsWindowEnabled(Window)) {
+  if (Window != modal->Window && native && IsForm(native) && IsWindowEnabled(Window) &&
+      InputRouteOf(native->Control, TInputKind::MouseButton) == TInputRoute::Dropped) {
     EnableWindow(Window, FALSE);
     modal->Disabled.push_back(Window);
   }
@@ -54,33 +58,41 @@ bool Made(TNativeControl* Native, std::string& Failure) {
   return false;
 }
 
-// The icon and the window menu of a frame: a sizeable one has the
-// application's icon and the whole menu; a dialog frame, as the system's own
-// dialogs, has no icon and a menu of Close alone.
-void DressFrame(HWND Window, TBorderStyle Style) {
-  const bool dialog = Style == TBorderStyle::bsDialog;
-  HICON big = dialog ? nullptr : ProgramIcon(SM_CXICON, SM_CYICON);
-  HICON small = dialog ? nullptr : ProgramIcon(SM_CXSMICON, SM_CYSMICON);
+// The icon and the window menu of a frame as the core dresses it: the
+// program's icon or none, and the system's whole menu or Close alone.
+void DressFrame(HWND Window, const TFrameDressing& Dressing) {
+  HICON big = Dressing.Icon ? ProgramIcon(SM_CXICON, SM_CYICON) : nullptr;
+  HICON small = Dressing.Icon ? ProgramIcon(SM_CXSMICON, SM_CYSMICON) : nullptr;
   SendMessageW(Window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
   SendMessageW(Window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
-  if (!dialog) {
+  if (Dressing.FullWindowMenu) {
     GetSystemMenu(Window, TRUE);
     return;
   }
   HMENU menu = GetSystemMenu(Window, FALSE);
   for (int i = GetMenuItemCount(menu) - 1; i >= 0; --i)
-    if (GetMenuItemID(menu, i) != SC_CLOSE) DeleteMenu(menu, static_cast<UINT>(i), MF_BYPOSITION);
+    if (!Dressing.CloseBox || GetMenuItemID(menu, i) != SC_CLOSE)
+      DeleteMenu(menu, static_cast<UINT>(i), MF_BYPOSITION);
 }
 
-// How the program's starter asked its window to be shown (a shortcut's "Run"
-// setting, start /min). Windows answers SW_SHOWDEFAULT with it; Wine does
-// not, so it is read here.
-int StartupShowCommand() {
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  GetStartupInfoW(&startup);
-  if (!(startup.dwFlags & STARTF_USESHOWWINDOW) || startup.wShowWindow == SW_SHOWDEFAULT) return SW_SHOWNORMAL;
-  return startup.wShowWindow;
+// The system's show command for a state of the core's.
+int ShowCommandOf(TShowState State) {
+  switch (State) {
+    case TShowState::Normal: return SW_SHOWNORMAL;
+    case TShowState::NormalInactive: return SW_SHOWNOACTIVATE;
+    case TShowState::Minimized: return SW_SHOWMINIMIZED;
+    case TShowState::MinimizedInactive: return SW_SHOWMINNOACTIVE;
+    case TShowState::Maximized: return SW_SHOWMAXIMIZED;
+    case TShowState::Hidden: return SW_HIDE;
+  }
+  return SW_SHOWNORMAL;
+}
+
+// SetWindowLongPtrW answers with the value it replaced, which may be 0 for a
+// style word; only the error code tells a refusal.
+bool SetWindowValue(HWND Window, int Index, LONG_PTR Value) {
+  SetLastError(ERROR_SUCCESS);
+  return SetWindowLongPtrW(Window, Index, Value) || GetLastError() == ERROR_SUCCESS;
 }
 
 void PlaceWindow(HWND Window, const TRect& Bounds) {
@@ -96,9 +108,16 @@ COLORREF ColorRefOf(TColor Color) {
   return static_cast<COLORREF>(Color) & 0x00FFFFFF;
 }
 
-std::pair<DWORD, DWORD> FrameStylesOf(TBorderStyle Style) {
-  if (Style == TBorderStyle::bsDialog) return {WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME};
-  return {WS_OVERLAPPEDWINDOW, 0};
+std::pair<DWORD, DWORD> FrameStylesOf(const TFrameDressing& Dressing) {
+  // The caption's boxes and its icon need the window menu's style; a fixed
+  // frame is the system's dialog frame, which also drops the icon.
+  DWORD style = WS_OVERLAPPED | WS_CAPTION;
+  if (Dressing.CloseBox || Dressing.MinimizeBox || Dressing.MaximizeBox || Dressing.Icon) style |= WS_SYSMENU;
+  if (Dressing.MinimizeBox) style |= WS_MINIMIZEBOX;
+  if (Dressing.MaximizeBox) style |= WS_MAXIMIZEBOX;
+  if (Dressing.Sizeable) style |= WS_THICKFRAME;
+  const DWORD exStyle = Dressing.Sizeable || Dressing.Icon ? 0 : WS_EX_DLGMODALFRAME;
+  return {style, exStyle};
 }
 
 // Takes Font for Handle, and for a form's controls too.
@@ -142,12 +161,13 @@ TNativeControl* Native::Create(TControl* Control, TControlKind Kind, TNativeCont
   native->Parent = Parent;
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   if (Kind == TControlKind::ckForm) {
-    const auto [style, exStyle] = FrameStylesOf(native->Style);
+    const TFrameDressing dressing = FrameDressingOf(native->Style);
+    const auto [style, exStyle] = FrameStylesOf(dressing);
     SetLastError(ERROR_SUCCESS);
     native->Window = CreateWindowExW(exStyle, FormClassName, L"", style | WS_CLIPCHILDREN, 0, 0, 0, 0, nullptr,
                                      nullptr, instance, nullptr);
     if (!Made(native, Failure)) return nullptr;
-    DressFrame(native->Window, native->Style);
+    DressFrame(native->Window, dressing);
     SetColor(native, clBtnFace);
     return native;
   }
@@ -176,8 +196,17 @@ TNativeControl* Native::Create(TControl* Control, TControlKind Kind, TNativeCont
                                    parent ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(NextControlId++)) : nullptr,
                                    instance, nullptr);
   if (!Made(native, Failure)) return nullptr;
+  // Not subclassed, the control's keys and clicks would never reach the core.
+  SetLastError(ERROR_SUCCESS);
   native->DefaultProc = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrW(native->Window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ControlProc)));
+  if (!native->DefaultProc) {
+    Failure = "cannot subclass a control: " + SystemErrorText(GetLastError());
+    RemovePropW(native->Window, ControlProperty);
+    DestroyWindow(native->Window);
+    delete native;
+    return nullptr;
+  }
   if (Parent && Parent->Font) SetWindowFont(native->Window, Parent->Font);
   if (Kind == TControlKind::ckEdit) SendMessageW(native->Window, EM_LIMITTEXT, 32767, 0);
   return native;
@@ -186,16 +215,15 @@ TNativeControl* Native::Create(TControl* Control, TControlKind Kind, TNativeCont
 void Native::Destroy(TNativeControl* Handle) {
   if (!Handle) return;
   if (HWND window = Handle->Window) {
-    // Freed while still modal: the other forms take input again.
-    EnableDisabledForms(Handle);
     // The messages of its destruction are no longer the core's: the control is going.
     RemovePropW(window, ControlProperty);
     if (Handle->NameLabel && IsWindow(Handle->NameLabel)) DestroyWindow(Handle->NameLabel);
-    // Our procedure steps out, unless a later subclass lies on top of it; then
-    // ours passes everything on to the class's own.
+    // Our procedure steps out, unless a later subclass lies on top of it (or
+    // the system refuses); then ours, with the property gone, passes
+    // everything on to the class's own.
     if (Handle->DefaultProc &&
         reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC)) == &ControlProc)
-      SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Handle->DefaultProc));
+      SetWindowValue(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Handle->DefaultProc));
     DestroyWindow(window);
   }
   if (Handle->Font) DeleteObject(Handle->Font);
@@ -218,18 +246,26 @@ void Native::SetText(TNativeControl* Handle, const std::string& Text) {
   SetWindowTextW(Handle->Window, WideOf(text).c_str());
 }
 
+std::wstring WideTextOf(HWND Window) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(Window)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(Window, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
 std::string Native::Text(const TNativeControl* Handle) {
   if (!Handle->Window || Handle->Kind == TControlKind::ckImage) return "";
-  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(Handle->Window)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(Handle->Window, text.data(), static_cast<int>(text.size()))));
-  const std::string narrow = Utf8Of(text);
+  const std::string narrow = Utf8Of(WideTextOf(Handle->Window));
   return Handle->Kind == TControlKind::ckLabel ? WithoutCrLf(narrow) : narrow;
 }
 
 void Native::SetFont(TNativeControl* Handle, const std::string& Name, int Height) {
   const std::wstring face = WideOf(Name).substr(0, LF_FACESIZE - 1);
-  ApplyFont(Handle, CreateFontW(Height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str()));
+  HFONT font = CreateFontW(Height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str());
+  // Refused (the system's drawing objects used up): the control keeps the
+  // font it draws with, its own, its form's or the stock one, rather than
+  // falling back to the system's bitmap font.
+  if (font) ApplyFont(Handle, font);
 }
 
 std::string Native::FontName(const TNativeControl* Handle) {
@@ -240,8 +276,11 @@ std::string Native::FontName(const TNativeControl* Handle) {
 
 void Native::SetColor(TNativeControl* Handle, TColor Color) {
   Handle->Color = ColorRefOf(Color);
+  // May be refused (the system's drawing objects used up); the form then
+  // paints with the device context's own brush in its colour.
+  HBRUSH brush = CreateSolidBrush(Handle->Color);
   if (Handle->Brush) DeleteObject(Handle->Brush);
-  Handle->Brush = CreateSolidBrush(Handle->Color);
+  Handle->Brush = brush;
   if (Handle->Window && IsWindowVisible(Handle->Window))
     RedrawWindow(Handle->Window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
@@ -270,18 +309,28 @@ void Native::SetIcon(TNativeControl* Handle, TSystemIcon Icon) {
 void Native::SetWordWrap(TNativeControl* Handle, bool WordWrap) {
   if (!Handle->Window || Handle->Kind != TControlKind::ckLabel) return;
   const LONG_PTR style = GetWindowLongPtrW(Handle->Window, GWL_STYLE) & ~static_cast<LONG_PTR>(SS_TYPEMASK);
-  SetWindowLongPtrW(Handle->Window, GWL_STYLE, style | (WordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP));
-  InvalidateRect(Handle->Window, nullptr, TRUE);
+  // Refused, the label keeps the way it breaks lines.
+  if (SetWindowValue(Handle->Window, GWL_STYLE, style | (WordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP)))
+    InvalidateRect(Handle->Window, nullptr, TRUE);
 }
 
 void Native::SetBorderStyle(TNativeControl* Handle, TBorderStyle Style) {
+  if (!Handle->Window || !IsForm(Handle)) {
+    Handle->Style = Style;
+    return;
+  }
+  const TFrameDressing dressing = FrameDressingOf(Style);
+  const auto [style, exStyle] = FrameStylesOf(dressing);
+  const LONG_PTR oldStyle = GetWindowLongPtrW(Handle->Window, GWL_STYLE);
+  const LONG_PTR kept = oldStyle & (WS_VISIBLE | WS_DISABLED | WS_CLIPCHILDREN);
+  if (!SetWindowValue(Handle->Window, GWL_STYLE, static_cast<LONG_PTR>(style) | kept)) return;
+  // Refused halfway, the frame goes back to the styles it had, all of them.
+  if (!SetWindowValue(Handle->Window, GWL_EXSTYLE, static_cast<LONG_PTR>(exStyle))) {
+    SetWindowValue(Handle->Window, GWL_STYLE, oldStyle);
+    return;
+  }
   Handle->Style = Style;
-  if (!Handle->Window || !IsForm(Handle)) return;
-  const auto [style, exStyle] = FrameStylesOf(Style);
-  const LONG_PTR kept = GetWindowLongPtrW(Handle->Window, GWL_STYLE) & (WS_VISIBLE | WS_DISABLED | WS_CLIPCHILDREN);
-  SetWindowLongPtrW(Handle->Window, GWL_STYLE, static_cast<LONG_PTR>(style) | kept);
-  SetWindowLongPtrW(Handle->Window, GWL_EXSTYLE, static_cast<LONG_PTR>(exStyle));
-  DressFrame(Handle->Window, Style);
+  DressFrame(Handle->Window, dressing);
   SetWindowPos(Handle->Window, nullptr, 0, 0, 0, 0,
                SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -334,23 +383,13 @@ TAccessibleView Native::AccessibleView(const TNativeControl* Handle) {
       break;
     }
   }
-  if (named && Handle->Kind != TControlKind::ckImage) {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(named)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(named, text.data(), static_cast<int>(text.size()))));
-    view.Name = WithoutCrLf(Utf8Of(text));
-  }
+  if (named && Handle->Kind != TControlKind::ckImage) view.Name = WithoutCrLf(Utf8Of(WideTextOf(named)));
   return view;
 }
 
-void Native::Show(TNativeControl* Handle) {
+void Native::Show(TNativeControl* Handle, TShowState State) {
   if (!Handle->Window) return;
-  // The main form's first show is as the program's starter asked.
-  static bool mainFormShown = false;
-  int command = SW_SHOW;
-  if (IsForm(Handle) && Application && Handle->Control == Application->MainForm() && !mainFormShown) {
-    mainFormShown = true;
-    command = StartupShowCommand();
-  }
+  const int command = State == TShowState::Normal ? SW_SHOW : ShowCommandOf(State);
   ShowWindow(Handle->Window, command);
   // Showing activates the window; only one shown behind another program's
   // needs more. A window started minimised or inactive stays so.
@@ -361,6 +400,27 @@ void Native::Show(TNativeControl* Handle) {
 
 void Native::Hide(TNativeControl* Handle) {
   if (Handle->Window) ShowWindow(Handle->Window, SW_HIDE);
+}
+
+// How the program's starter asked its window to be shown (a shortcut's "Run"
+// setting, start /min). Windows answers SW_SHOWDEFAULT with it; Wine does
+// not, so it is read here.
+TShowState Native::StarterShowState() {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  GetStartupInfoW(&startup);
+  if (!(startup.dwFlags & STARTF_USESHOWWINDOW)) return TShowState::Normal;
+  switch (startup.wShowWindow) {
+    case SW_HIDE: return TShowState::Hidden;
+    case SW_SHOWMINIMIZED: return TShowState::Minimized;
+    case SW_SHOWMAXIMIZED: return TShowState::Maximized;
+    case SW_SHOWNOACTIVATE:
+    case SW_SHOWNA: return TShowState::NormalInactive;
+    case SW_MINIMIZE:
+    case SW_SHOWMINNOACTIVE:
+    case SW_FORCEMINIMIZE: return TShowState::MinimizedInactive;
+    default: return TShowState::Normal;
+  }
 }
 
 bool Native::Visible(const TNativeControl* Handle) {
@@ -395,10 +455,17 @@ void Native::SelectAll(TNativeControl* Handle) {
   if (Handle->Window && Handle->Kind == TControlKind::ckEdit) SendMessageW(Handle->Window, EM_SETSEL, 0, -1);
 }
 
+void Native::ReplaceSelection(TNativeControl* Handle, const std::string& Text) {
+  if (!Handle->Window || Handle->Kind != TControlKind::ckEdit) return;
+  const std::wstring text = WideOf(Text);
+  // TRUE: the edit's undo takes it back, as the user's own paste.
+  SendMessageW(Handle->Window, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
 void Native::BeginModal(TNativeControl* Form) {
   Form->Modal = true;
   EnumThreadWindows(GetCurrentThreadId(), DisableOtherForm, reinterpret_cast<LPARAM>(Form));
-  Show(Form);
+  Show(Form, TShowState::Normal);
 }
 
 void Native::EndModal(TNativeControl* Form) {

@@ -20,3 +20,5 @@ std::string SelectedText(const TControl* Control);
 // the system does not hold back for the wait).
 void SystemClosesFromWorker(TForm* Form);
 void KeyReachesFromWorker(TControl* Control);
+// The native edit's caret after its text, nothing selected.
+void PlaceCaretAtEnd(const TControl* Control);

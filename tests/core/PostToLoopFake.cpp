@@ -25,3 +25,8 @@ void KeyReachesFromWorker(TControl* Control) {
     RawKeyUp(Control, {-38, 'A', 0, false, 0, false});
   });
 }
+
+// New text leaves the fake edit's caret after it.
+void PlaceCaretAtEnd(const TControl* Control) {
+  Native::SetText(NativeHandleOf(Control), FakeWindowOf(Control)->Text);
+}

@@ -42,3 +42,7 @@ void KeyReachesFromWorker(TControl* Control) {
       },
       Qt::QueuedConnection);
 }
+
+void PlaceCaretAtEnd(const TControl* Control) {
+  if (auto* edit = qobject_cast<QLineEdit*>(NativeWidget(Control))) edit->end(false);
+}

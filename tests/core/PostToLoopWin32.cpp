@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <deque>
 
 namespace {
@@ -22,8 +24,12 @@ void CALLBACK RunPosted(HWND, UINT, UINT_PTR Timer, DWORD) {
 }  // namespace
 
 void PostToLoop(std::function<void()> Message) {
+  // Without its timer the message would never run and the test would wait for it in vain.
+  if (!SetTimer(nullptr, 0, 0, RunPosted)) {
+    ADD_FAILURE() << "cannot post to the loop: SetTimer refused, " << SystemErrorText(GetLastError());
+    return;
+  }
   Messages.push_back(std::move(Message));
-  SetTimer(nullptr, 0, 0, RunPosted);
 }
 
 void DropPostedMessages() {
@@ -35,8 +41,7 @@ std::string SelectedText(const TControl* Control) {
   if (!edit) return "";
   DWORD start = 0, end = 0;
   SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(edit, text.data(), static_cast<int>(text.size()))));
+  const std::wstring text = WideTextOf(edit);
   if (end > text.size() || start >= end) return "";
   return Utf8Of(text.substr(start, end - start));
 }
@@ -51,4 +56,10 @@ void KeyReachesFromWorker(TControl* Control) {
   constexpr LPARAM scanA = 0x1E << 16;
   SendMessageTimeoutW(window, WM_KEYDOWN, 'A', scanA | 1, SMTO_NORMAL, 5000, nullptr);
   SendMessageTimeoutW(window, WM_KEYUP, 'A', scanA | 1 | (1u << 30) | (1u << 31), SMTO_NORMAL, 5000, nullptr);
+}
+
+void PlaceCaretAtEnd(const TControl* Control) {
+  HWND edit = NativeWindow(Control);
+  const int length = GetWindowTextLengthW(edit);
+  SendMessageW(edit, EM_SETSEL, length, length);
 }

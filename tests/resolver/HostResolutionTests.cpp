@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -236,6 +238,26 @@ TEST_F(HostResolution, EntryFoundOnAWorkerIsReadAfterTheWorkerEnded) {
   in_addr address{};
   std::memcpy(&address, found->h_addr_list[0], sizeof address);
   EXPECT_STREQ(inet_ntoa(address), "127.0.2.1");
+}
+
+// The socket calls themselves, as both systems answer them: an entry holds
+// every address of its name in order, and a name the resolver does not know
+// fails with the error Windows Sockets gives it.
+TEST_F(HostResolution, SocketCallsGiveEveryAddressAndTheErrorOfAnUnknownName) {
+  const hostent* trio = gethostbyname("trio.veskari.test");
+  ASSERT_NE(trio, nullptr);
+  EXPECT_EQ(trio->h_addrtype, AF_INET);
+  ASSERT_EQ(trio->h_length, 4);
+  std::vector<std::string> addresses;
+  for (char** address = trio->h_addr_list; *address; ++address) {
+    in_addr value{};
+    std::memcpy(&value, *address, sizeof value);
+    addresses.emplace_back(inet_ntoa(value));
+  }
+  EXPECT_EQ(addresses, (std::vector<std::string>{"127.0.2.1", "127.0.2.2", "127.0.2.3"}));
+
+  EXPECT_EQ(gethostbyname("missing.veskari.test"), nullptr);
+  EXPECT_EQ(WSAGetLastError(), WSAHOST_NOT_FOUND);
 }
 
 }  // namespace

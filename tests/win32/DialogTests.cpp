@@ -350,27 +350,6 @@ INSTANTIATE_TEST_SUITE_P(
                                   L"Послушайте, любимая Вы наша :"}}),
     [](const auto& info) { return std::string(info.param.Case); });
 
-// The title a custom dialog shows: the program's file name up to its first
-// dot, lower-cased after the first letter, a path's parts split at "\" and
-// after a drive's ":".
-TEST(ApplicationTitle, IsTheFileNameUpToItsFirstDotLowerCasedAfterTheFirstLetter) {
-  struct TCase {
-    const char* Path;
-    const char* Expected;
-  };
-  const TCase cases[] = {
-      {"C:\\Program Files\\Veskari\\VESKARI.EXE", "Veskari"},
-      {"veskari.exe", "veskari"},
-      {"C:VESKARI.EXE", "Veskari"},
-      {"\\\\server\\share\\My.Tool.v2.exe", "My"},
-      {"C:\\dir.d\\Tool", "Tool"},
-      {"C:\\.hidden", ""},
-      {"C:\\opt\\ВЕСКАРИ.EXE", "Вескари"},
-      {"C:\\opt\\ÉCOLE-NET.EXE", "École-net"},
-  };
-  for (const TCase& row : cases) EXPECT_EQ(ApplicationTitleOf(row.Path), row.Expected) << row.Path;
-}
-
 TEST_F(MessageDialog, FormAndTextLieOnAqua) {
   Dialog = BuildTypedMessage(HelpText, mtInformation);
   ASSERT_TRUE(ShownAndActive(Dialog));
@@ -407,6 +386,14 @@ public:
     HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, &WatchForEnter, nullptr, GetCurrentThreadId());
     const UINT_PTR start = SetTimer(nullptr, 0, 50, &Start);
     const UINT_PTR guard = SetTimer(nullptr, 0, 5000, &Guard);
+    // Without them the loop would run with nothing to end it.
+    if (!start || !guard) {
+      ADD_FAILURE() << "the system refused a timer";
+      KillTimer(nullptr, start);
+      KillTimer(nullptr, guard);
+      UnhookWindowsHookEx(hook);
+      return -1;
+    }
     const int result = Dialog->ShowModal();
     KillTimer(nullptr, start);
     KillTimer(nullptr, guard);
@@ -651,6 +638,7 @@ TEST_P(EscAfterAMenu, ClosesTheDialogWithNo) {
   UINT_PTR timer = 0;
   const int result = ModalRun::Show(Dialog, [&] {
     timer = SetTimer(nullptr, 0, 20, &WalkTheWindowMenu);
+    EXPECT_NE(timer, 0u) << "the system refused a timer";
     row.OpenMenu(Dialog);
   });
   KillTimer(nullptr, timer);

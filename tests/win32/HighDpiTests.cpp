@@ -38,12 +38,6 @@ RECT BoundsInParent(HWND Window) {
   return bounds;
 }
 
-std::wstring WindowText(HWND Window) {
-  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(Window)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(Window, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
-
 // A screen device context with Font selected, as the control draws with it.
 class TFontContext {
 public:
@@ -100,7 +94,7 @@ void ExpectTitleShowsWhole(HWND Window, int Buttons) {
   HFONT font = CreateFontIndirectW(&logFont);
   {
     const TFontContext context(font);
-    const SIZE title = context.Extent(WindowText(Window));
+    const SIZE title = context.Extent(WideTextOf(Window));
     EXPECT_GT(title.cx, 0);
     EXPECT_LE(title.cx, room) << "the title is cut off";
     EXPECT_LE(title.cy, GetSystemMetrics(SM_CYCAPTION)) << "the title is taller than the caption bar";
@@ -165,7 +159,7 @@ TEST_F(HighDpi, EveryCaptionFitsItsControl) {
     RECT client;
     GetClientRect(button, &client);
     const TFontContext context(FontOf(button));
-    const SIZE caption = context.Extent(WindowText(button));
+    const SIZE caption = context.Extent(WideTextOf(button));
     EXPECT_GT(caption.cx, 0);
     // Inside the button's raised edge.
     EXPECT_LE(caption.cx, client.right - 2 * edgeX) << "the caption is cut off";
@@ -201,7 +195,7 @@ TEST_F(HighDpi, HelpTextAndTitleFitTheHelpDialog) {
   RECT client;
   GetClientRect(label, &client);
   const TFontContext context(FontOf(label));
-  const RECT drawn = context.Wrapped(WindowText(label), client.right);
+  const RECT drawn = context.Wrapped(WideTextOf(label), client.right);
   EXPECT_LE(drawn.right, client.right) << "the help text is wider than its label";
   EXPECT_LE(drawn.bottom, client.bottom) << "the help text is taller than its label";
   EXPECT_GE(drawn.bottom, 5 * context.LineHeight()) << "fewer lines than the help has";

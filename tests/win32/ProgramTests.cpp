@@ -443,10 +443,11 @@ TEST_P(StartupShowState, IsTheStartersAndTheFocusIsThereOnceRestored) {
     ShowWindow(window, SW_RESTORE);
     PumpUntil([&] { return !IsIconic(window); });
   }
-  wchar_t text[64] = {};
+  std::wstring text;
   EXPECT_TRUE(PumpUntil([&] {
-    return program.Focus() && GetWindowTextW(program.Focus(), text, 64) && std::wstring(text) == L"Get Host by Name";
-  })) << "the focus is on " << Utf8(text);
+    text = program.Focus() ? WideTextOf(program.Focus()) : L"";
+    return text == L"Get Host by Name";
+  })) << "the focus is on " << Utf8(text.c_str());
   EXPECT_EQ(program.Close(), 0u);
 }
 

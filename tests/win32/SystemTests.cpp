@@ -1,6 +1,7 @@
 // File names with drive letters and the system's normaliz.dll, as the Windows
 // program meets them (upper-casing: CaseTests.cpp; the version record and the
 // socket start-up: VersionAndSocketTests.cpp).
+#include "tests/support/FileNameRows.h"
 #include "tests/support/HelperOutput.h"
 #include "tests/win32/Win32Fixtures.h"
 
@@ -11,56 +12,14 @@
 
 namespace {
 
-TEST(FileNames, DirectoryPartAndExtensionWithDrivesAndShares) {
-  struct TCase {
-    const char* Case;
-    const char* Path;
-    const char* Dir;
-    const char* Ini;
-  };
-  const TCase cases[] = {
-      {"in_a_directory", "C:\\Tools\\Veskari.exe", "C:\\Tools", "C:\\Tools\\Veskari.INI"},
-      {"without_extension", "C:\\Tools\\Veskari", "C:\\Tools", "C:\\Tools\\Veskari.INI"},
-      {"dot_in_directory_is_no_extension", "C:\\v1.2\\Veskari", "C:\\v1.2", "C:\\v1.2\\Veskari.INI"},
-      {"last_dot_only", "C:\\Veskari.tar.gz", "C:\\", "C:\\Veskari.tar.INI"},
-      {"drive_root_keeps_its_delimiter", "C:\\Veskari.exe", "C:\\", "C:\\Veskari.INI"},
-      {"drive_relative", "C:Veskari.exe", "C:", "C:Veskari.INI"},
-      {"drive_relative_directory", "C:v1.2\\Veskari", "C:v1.2", "C:v1.2\\Veskari.INI"},
-      {"dot_before_the_colon_is_no_extension", "a.b:Veskari", "a.b:", "a.b:Veskari.INI"},
-      {"share", "\\\\server\\share\\Veskari.exe", "\\\\server\\share", "\\\\server\\share\\Veskari.INI"},
-      {"share_name_alone", "\\\\server", "\\\\", "\\\\server.INI"},
-      {"root_of_the_current_drive", "\\Veskari.exe", "\\", "\\Veskari.INI"},
-      {"no_directory", "Veskari", "", "Veskari.INI"},
-      {"trailing_delimiter", "C:\\Tools\\", "C:\\Tools", "C:\\Tools\\.INI"},
-      {"doubled_delimiter_kept", "C:\\Tools\\\\Veskari.exe", "C:\\Tools\\\\", "C:\\Tools\\\\Veskari.INI"},
-      {"slash_is_no_delimiter", "C:/Tools/Veskari.exe", "C:", "C:/Tools/Veskari.INI"},
-      {"cyrillic_directory", "C:\\\u041F\u0430\u043F\u043A\u0430\\\u0424\u0430\u0439\u043B.exe",
-       "C:\\\u041F\u0430\u043F\u043A\u0430", "C:\\\u041F\u0430\u043F\u043A\u0430\\\u0424\u0430\u0439\u043B.INI"},
-  };
-  for (const TCase& row : cases) {
+TEST(FileNames, DirectoryPartAndExtension) {
+  for (const TFileNameRow& row : FileNameRows) {
+    if (!row.Path.Here()) continue;
     SCOPED_TRACE(row.Case);
-    EXPECT_EQ(ExtractFileDir(row.Path), row.Dir);
-    EXPECT_EQ(ChangeFileExt(row.Path, ".INI"), row.Ini);
+    EXPECT_EQ(ExtractFileDir(row.Path.Here()), row.Dir.Here());
+    EXPECT_EQ(ChangeFileExt(row.Path.Here(), ".INI"), row.Ini.Here());
   }
   EXPECT_EQ(PathDelim, '\\');
-}
-
-TEST(FileNames, ApplicationTitleTakesTheNameAfterTheSameDelimiters) {
-  struct TCase {
-    const char* Case;
-    const char* Path;
-    const char* Title;
-  };
-  const TCase cases[] = {
-      {"after_the_last_backslash", "C:\\Tools\\VESKARI.EXE", "Veskari"},
-      {"after_the_drive", "C:VESKARI.EXE", "Veskari"},
-      {"after_a_share", "\\\\server\\share\\TOOL.EXE", "Tool"},
-      {"slash_is_part_of_the_name", "C:\\Tools/VESKARI.EXE", "Tools/veskari"},
-  };
-  for (const TCase& row : cases) {
-    SCOPED_TRACE(row.Case);
-    EXPECT_EQ(ApplicationTitleOf(row.Path), row.Title);
-  }
 }
 
 // Wine takes its own copy of a DLL it provides wherever a search finds

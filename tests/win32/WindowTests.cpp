@@ -16,6 +16,7 @@
 #include <ostream>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -49,6 +50,75 @@ TEST_F(LookupWindow, FrameAndClientAreaAreTheSystems) {
   EXPECT_EQ(Window->Frame().CaptionHeight, -adjusted.top + adjusted.left);
   const LONG style = GetWindowLongW(NativeWindow(Window), GWL_STYLE);
   EXPECT_EQ(style & WS_OVERLAPPEDWINDOW, WS_OVERLAPPEDWINDOW);
+}
+
+// Every drawing object the process may hold, taken by brushes of its own, so
+// that the system refuses the next brush and font; given back at the end.
+class TDrawingObjectsUsedUp {
+public:
+  TDrawingObjectsUsedUp() {
+    while (FBrushes.size() < Limit)
+      if (HBRUSH brush = CreateSolidBrush(0)) FBrushes.push_back(brush);
+      else break;
+  }
+  ~TDrawingObjectsUsedUp() {
+    for (HBRUSH brush : FBrushes) DeleteObject(brush);
+  }
+  TDrawingObjectsUsedUp(const TDrawingObjectsUsedUp&) = delete;
+  TDrawingObjectsUsedUp& operator=(const TDrawingObjectsUsedUp&) = delete;
+  bool Refusing() const { return FBrushes.size() < Limit && !CreateSolidBrush(0); }
+
+private:
+  static constexpr std::size_t Limit = 1 << 20;
+  std::vector<HBRUSH> FBrushes;
+};
+
+TEST_F(LookupWindow, WithTheDrawingObjectsUsedUpTheFormKeepsItsColourAndTheFieldsAFont) {
+  HWND form = NativeWindow(Window);
+  HWND field = NativeWindow(Window->Edit1);
+  // A device context of one pixel to paint with, made while the system still makes them.
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP pixel = CreateBitmap(1, 1, 1, 32, nullptr);
+  ASSERT_TRUE(dc && pixel);
+  HGDIOBJ oldBitmap = SelectObject(dc, pixel);
+  const auto fontOfField = [&] { return reinterpret_cast<HFONT>(SendMessageW(field, WM_GETFONT, 0, 0)); };
+  const HFONT fieldFont = fontOfField();
+  ASSERT_TRUE(fieldFont);
+  const TColor colour = static_cast<TColor>(0x00336699);
+  {
+    const TDrawingObjectsUsedUp usedUp;
+    ASSERT_TRUE(usedUp.Refusing()) << "the system made every brush asked for";
+    Window->SetFont("Courier New", -20);
+    EXPECT_EQ(fontOfField(), fieldFont) << "the field lost its font to a refused one";
+    LOGFONTW font{};
+    EXPECT_TRUE(GetObjectW(fontOfField(), sizeof font, &font)) << "the field's font was freed";
+    // Last: the old brush given back frees an object.
+    Window->SetColor(colour);
+    const auto brush = reinterpret_cast<HBRUSH>(
+        SendMessageW(form, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(field)));
+    ASSERT_TRUE(brush) << "no brush to paint a label's background with";
+    const RECT one{0, 0, 1, 1};
+    FillRect(dc, &one, brush);
+    EXPECT_EQ(GetPixel(dc, 0, 0), ColorRefOf(colour));
+  }
+  // With objects to spare again, the colour is the form's own brush's.
+  Window->SetColor(colour);
+  EXPECT_NE(SendMessageW(form, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(field)),
+            reinterpret_cast<LRESULT>(GetStockObject(DC_BRUSH)));
+  SelectObject(dc, oldBitmap);
+  DeleteObject(pixel);
+  DeleteDC(dc);
+}
+
+// Where the program cannot go on it ends, saying why in one line: the message
+// dialog is laid out by its text's measures, which need a device context.
+TEST(DrawingObjectsUsedUpDeathTest, NoDeviceContextToMeasureTheMessageEndsTheProgramSayingWhy) {
+  EXPECT_EXIT(
+      {
+        const TDrawingObjectsUsedUp usedUp;
+        delete CreateMessageDialog("a", mtInformation, 0);
+      },
+      testing::ExitedWithCode(1), "cannot measure the message text");
 }
 
 TEST_F(LookupWindow, MovedOrResizedFromOutsideTheFormKnowsItsOuterBounds) {
@@ -244,6 +314,7 @@ TEST_F(LookupWindow, AltSpaceOnAFocusedButtonOpensTheWindowMenuAndClicksNothing)
   Window->Button1->SetFocus();
   MenuSeen = false;
   const UINT_PTR timer = SetTimer(nullptr, 0, 20, &CloseWindowMenu);
+  ASSERT_NE(timer, 0u) << "the system refused a timer";
   SendKey(VK_MENU, false);
   TapKey(VK_SPACE);
   SendKey(VK_MENU, true);
@@ -272,6 +343,7 @@ TEST_F(LookupWindow, AltTappedInAFieldOpensTheWindowMenu) {
   Window->Edit1->SetFocus();
   MenuSeen = false;
   const UINT_PTR timer = SetTimer(nullptr, 0, 20, &CloseWindowMenu);
+  ASSERT_NE(timer, 0u) << "the system refused a timer";
   TapKey(VK_MENU);
   EXPECT_TRUE(PumpUntil([] { return MenuSeen; }, 2000)) << "no menu mode after Alt";
   KillTimer(nullptr, timer);
@@ -386,29 +458,63 @@ void TapCtrl(WORD Key) {
   SendKey(VK_CONTROL, true);
 }
 
-// A paste into a field keeps the clipboard's first line: a name copied from a
-// terminal with its line break looks up.
-TEST_F(LookupWindow, PasteKeepsTheFirstLine) {
+void TapShift(WORD Key) {
+  SendKey(VK_SHIFT, false);
+  TapKey(Key);
+  SendKey(VK_SHIFT, true);
+}
+
+// A paste into a field puts in the clipboard's first line in place of the
+// field's selection (CR, LF or CR LF ending it), whatever the selection's
+// shape and however the paste comes: a name copied from a terminal with its
+// line break looks up.
+TEST_F(LookupWindow, PastePutsInTheFirstLineInPlaceOfTheSelection) {
+  enum class TPasteBy { CtrlV, ShiftInsert, Message };
+  HWND edit = NativeWindow(Window->Edit1);
+  const auto select = [edit](int start, int end) {
+    return [edit, start, end] { SendMessageW(edit, EM_SETSEL, start, end); };
+  };
+  // Shift+Tab from the other field selects the whole text, as the keyboard's focus does.
+  const auto byTab = [this, edit] {
+    Window->Edit2->SetFocus();
+    TapShift(VK_TAB);
+    ASSERT_TRUE(PumpUntil([&] { return GetFocus() == edit; }));
+  };
   struct TCase {
     const char* Case;
+    std::string Before;
+    std::function<void()> Select;
+    TPasteBy By;
     std::wstring Clipboard;
     std::string Field;
   };
   const TCase cases[] = {
-      // Wine's edit ends a line only at a line feed (README).
-      {"lone_carriage_return_stays", L"a\rb", "a\rb"},
-      {"one_line", L"trio.veskari.test", "trio.veskari.test"},
-      {"second_line", L"trio.veskari.test\r\nsecond", "trio.veskari.test"},
-      {"carriage_return_and_line_feed", L"trio.veskari.test\r\n", "trio.veskari.test"},
+      {"lone_carriage_return_ends_the_line", "", select(0, 0), TPasteBy::CtrlV, L"a\rb", "a"},
+      {"one_line", "", select(0, 0), TPasteBy::CtrlV, L"trio.veskari.test", "trio.veskari.test"},
+      {"second_line", "", select(0, 0), TPasteBy::CtrlV, L"trio.veskari.test\r\nsecond", "trio.veskari.test"},
+      {"carriage_return_and_line_feed", "", select(0, 0), TPasteBy::CtrlV, L"trio.veskari.test\r\n",
+       "trio.veskari.test"},
+      {"tab_then_ctrl_v_over_lines_sharing_its_ending", "old.example.com", byTab, TPasteBy::CtrlV,
+       L"host1.example.com\r\nhost2.example.com", "host1.example.com"},
+      {"shift_insert_over_the_last_label", "ab.example.test", select(11, 15), TPasteBy::ShiftInsert,
+       L"a.test\nb.test", "ab.example.a.test"},
+      {"paste_message_at_the_caret_in_the_middle", "abcd", select(2, 2), TPasteBy::Message, L"X\rY", "abXcd"},
+      {"empty_first_line_over_the_whole_text", "kept", select(0, -1), TPasteBy::Message, L"\r\nname", ""},
       // The last one stays in the field to be looked up.
-      {"line_feed", L"trio.veskari.test\n", "trio.veskari.test"},
+      {"line_feed", "", select(0, 0), TPasteBy::CtrlV, L"trio.veskari.test\n", "trio.veskari.test"},
   };
   for (const TCase& row : cases) {
     SCOPED_TRACE(row.Case);
     SetClipboardText(NativeWindow(Window), row.Clipboard);
-    Window->Edit1->SetText("");
+    Window->Edit1->SetText(row.Before);
     Window->Edit1->SetFocus();
-    TapCtrl('V');
+    ASSERT_TRUE(PumpUntil([&] { return GetFocus() == edit; }));
+    row.Select();
+    switch (row.By) {
+      case TPasteBy::CtrlV: TapCtrl('V'); break;
+      case TPasteBy::ShiftInsert: TapShift(VK_INSERT); break;
+      case TPasteBy::Message: SendMessageW(edit, WM_PASTE, 0, 0); break;
+    }
     ASSERT_TRUE(PumpUntilInputHandled());
     EXPECT_EQ(Window->Edit1->Text(), row.Field);
   }
@@ -417,6 +523,55 @@ TEST_F(LookupWindow, PasteKeepsTheFirstLine) {
   TapKey(VK_RETURN);
   EXPECT_TRUE(PumpUntil([&] { return Window->Edit2->Text() == "127.0.2.1"; })) << Window->Edit2->Text();
   EXPECT_EQ(observer.Calls.size(), 1u);
+}
+
+// A key message of the lookup window's field, as the system posts it, with the key's scan code.
+void PostKey(HWND Window, UINT Message, WORD Key) {
+  const LPARAM up = Message == WM_KEYUP ? (3u << 30) : 0;
+  PostMessageW(Window, Message, Key, static_cast<LPARAM>(MapVirtualKeyW(Key, MAPVK_VK_TO_VSC) << 16 | 1) | up);
+}
+
+// Keys the system still reports for the lookup window's field once a dialog
+// is modal (typed before the focus moved) type into the dialog's field.
+TEST_F(LookupWindow, KeysForTheWindowBehindAModalDialogTypeIntoItsField) {
+  TForm dialog(Application);
+  dialog.SetBorderStyle(TBorderStyle::bsDialog);
+  dialog.SetClientSize(200, 60);
+  dialog.SetKeyPreview(true);
+  auto* field = new TEdit(&dialog, &dialog);
+  field->SetBounds(8, 8, 100, 21);
+  field->SetTabOrder(0);
+  dialog.OnKeyPress = [&dialog](TObject*, char& Key) {
+    if (Key == 27) dialog.SetModalResult(mrOk);
+  };
+  HWND lookupField = NativeWindow(Window->Edit1);
+  Window->Edit1->SetText("");
+  for (const WORD key : {WORD('A'), WORD('B')}) {
+    PostKey(lookupField, WM_KEYDOWN, key);
+    PostKey(lookupField, WM_KEYUP, key);
+  }
+  PostKey(lookupField, WM_KEYDOWN, VK_ESCAPE);
+  EXPECT_EQ(dialog.ShowModal(), mrOk);
+  EXPECT_EQ(field->Caption(), "ab");
+  EXPECT_EQ(Window->Edit1->Text(), "");
+}
+
+// A dialog freed inside its own modal loop gives the window behind it its input back.
+TEST_F(LookupWindow, DialogFreedInItsOwnLoopGivesTheWindowItsInputBack) {
+  auto* dialog = new TForm(Application);
+  dialog->SetBorderStyle(TBorderStyle::bsDialog);
+  dialog->SetClientSize(120, 60);
+  HWND window = NativeWindow(Window);
+  bool disabledMeanwhile = false;
+  dialog->OnKeyPress = [&](TObject*, char&) {
+    disabledMeanwhile = !IsWindowEnabled(window);
+    delete dialog;
+  };
+  // Passed on to the dialog, whose handler frees it.
+  PostKey(NativeWindow(Window->Edit1), WM_KEYDOWN, 'A');
+  EXPECT_EQ(dialog->ShowModal(), mrNone);
+  EXPECT_TRUE(disabledMeanwhile);
+  EXPECT_TRUE(IsWindowEnabled(window));
 }
 
 std::pair<DWORD, DWORD> Selection(HWND Edit) {
@@ -493,7 +648,9 @@ TEST_F(LookupWindow, EnterThatClosesTheHelpIsNoReleaseInTheField) {
   Window->Edit1->SetFocus();
   HelpSeen = false;
   const UINT_PTR press = SetTimer(nullptr, 0, 20, &PressEnterInHelp);
+  ASSERT_NE(press, 0u) << "the system refused a timer";
   const UINT_PTR guard = SetTimer(nullptr, 0, 5000, &EndHelp);
+  ASSERT_NE(guard, 0u) << "the system refused a timer";
   // F1's release shows the help, which runs its own loop until Enter goes down in it.
   TapKey(VK_F1);
   EXPECT_TRUE(PumpUntil([&] { return HelpSeen && GetActiveWindow() == NativeWindow(Window); }));
@@ -544,6 +701,7 @@ TEST_P(HeldKey, DoesNothingUntilReleased) {
   ASSERT_EQ(GetFocus(), NativeWindow(focus));
   HelpShown = 0;
   const UINT_PTR watch = SetTimer(nullptr, 0, 10, &CloseHelpWhenUp);
+  ASSERT_NE(watch, 0u) << "the system refused a timer";
   SendKey(row.Key, false);
   EXPECT_TRUE(PumpUntilInputHandled());
   EXPECT_TRUE(IsWindowVisible(window)) << "the press closed the window";
@@ -599,6 +757,7 @@ TEST_F(LookupWindow, F1ThenEscAtOnceShowsAndClosesTheHelp) {
   HelpLeftOpen = false;
   HHOOK hook = SetWindowsHookExW(WH_CBT, &CountFormsMade, nullptr, GetCurrentThreadId());
   const UINT_PTR guard = SetTimer(nullptr, 0, 3000, &ShutHelpLeftOpen);
+  ASSERT_NE(guard, 0u) << "the system refused a timer";
   INPUT inputs[4]{};
   const WORD keys[] = {VK_F1, VK_F1, VK_ESCAPE, VK_ESCAPE};
   for (int i = 0; i < 4; ++i) {
