@@ -17,6 +17,7 @@ namespace {
 
 bool Waiting = false;
 std::vector<std::function<void()>> Kept;
+std::atomic<std::thread::id> UserInterfaceThread{};
 
 // A call that answers within this time is waited for without the loop: most
 // lookups (the hosts file, a resolver nearby) end well inside it, and so long
@@ -29,8 +30,7 @@ class TWorker {
 public:
   ~TWorker() {
     if (!FThread.joinable()) return;
-    FCall.store(&Stop);
-    FCall.notify_one();
+    Hand(&Stop);
     FThread.join();
   }
 
@@ -43,15 +43,29 @@ public:
       return false;
     }
     FDone = &Done;
-    FCall.store(&Call);
-    FCall.notify_one();
+    Hand(&Call);
     return true;
   }
 
 private:
+  // Under the lock, so the worker cannot miss it between its look and its sleep.
+  void Hand(const std::function<void()>* Call) {
+    {
+      const std::lock_guard<std::mutex> lock(FLock);
+      FCall.store(Call);
+    }
+    FWake.notify_one();
+  }
+
   void Run() {
     while (true) {
-      FCall.wait(nullptr);
+      // A moment of looking before sleeping, as a wait on an atomic does: a
+      // call that follows at once is taken without a wake-up.
+      for (int i = 0; i < 64 && !FCall.load(); ++i) std::this_thread::yield();
+      if (!FCall.load()) {
+        std::unique_lock<std::mutex> lock(FLock);
+        FWake.wait(lock, [this] { return FCall.load() != nullptr; });
+      }
       const std::function<void()>* call = FCall.load();
       if (call == &Stop) return;
       std::atomic<bool>* done = FDone;
@@ -63,6 +77,8 @@ private:
   }
 
   static inline const std::function<void()> Stop{};
+  std::mutex FLock;
+  std::condition_variable FWake;
   std::atomic<const std::function<void()>*> FCall{nullptr};
   std::atomic<bool>* FDone = nullptr;
   std::thread FThread;
@@ -86,6 +102,10 @@ bool DoneSoon(const std::atomic<bool>& Done) {
 
 }  // namespace
 
+void NoteUserInterfaceThread() {
+  UserInterfaceThread.store(std::this_thread::get_id());
+}
+
 bool KeptForAfterBlockingCall(std::function<void()> Event) {
   if (!Waiting) return false;
   Kept.push_back(std::move(Event));
@@ -93,8 +113,9 @@ bool KeptForAfterBlockingCall(std::function<void()> Event) {
 }
 
 void RunBlockingCall(const std::function<void()>& Call) {
-  // No window to keep alive yet; and no handler runs inside a wait to make a second one.
-  if (!Application || Waiting) {
+  // No window to keep alive yet, or none of this thread's; and no handler
+  // runs inside a wait to make a second one.
+  if (!Application || Waiting || std::this_thread::get_id() != UserInterfaceThread.load()) {
     Call();
     return;
   }

@@ -12,8 +12,12 @@
 #include <functional>
 
 // Runs Call to its end as described above; an exception it throws comes out
-// here. Before the window system is up, Call simply runs on this thread.
+// here. Before the window system is up, and on any thread but the one that
+// started it, Call simply runs on the calling thread.
 void RunBlockingCall(const std::function<void()>& Call);
+
+// The thread that started the window system, whose loop the waits run.
+void NoteUserInterfaceThread();
 
 // While a blocking call is waited for, Event is kept for the loop after it:
 // true. Otherwise false, and the caller handles the event itself now.
