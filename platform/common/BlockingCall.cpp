@@ -89,13 +89,13 @@ TWorker& Worker() {
   return worker;
 }
 
-// Whether Done came within the quiet wait.
+// Whether Done came within the quiet wait. Each look gives the processor
+// away for a moment, to the worker, or the resolver, that may need it.
 bool DoneSoon(const std::atomic<bool>& Done) {
   const auto until = std::chrono::steady_clock::now() + QuietWait;
   while (!Done.load()) {
-    for (int i = 0; i < 64; ++i)
-      if (Done.load()) return true;
     if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::yield();
   }
   return true;
 }
