@@ -164,6 +164,9 @@ constexpr TFrameMetrics FixedFrameMetrics(TBorderStyle Style) {
 }
 
 TMessageFontMetrics MessageFontMetrics();
+// The side of the system's message icons (information, warning, ...): 32 at
+// 96 pixels per inch, more where the system scales them with the screen.
+int MessageIconSize();
 // The box that Text takes in the message font, word-wrapped within Width.
 TTextSize MeasureMessageText(const std::string& Text, int Width);
 
@@ -263,3 +266,7 @@ void RawCloseRequest(TForm* Form);
 // outer rectangle, or its client area, whichever the system tells.
 enum class TRectKind { Outer, Client };
 void RawFormBoundsChanged(TForm* Form, TRectKind Kind, const TRect& Rect);
+// The user's colour scheme or theme changed while the program runs: the
+// form's colours are resolved again, so a system colour shows as the new
+// scheme gives it.
+void RawSystemColorsChanged(TForm* Form);

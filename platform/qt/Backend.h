@@ -19,6 +19,9 @@ struct TNativeControl {
   TControlKind Kind = TControlKind::ckForm;
   QPointer<QWidget> Widget;
   TBorderStyle Style = TBorderStyle::bsSizeable;
+  // A form's background and its labels' text colour, as the core set them.
+  TColor Color = clBtnFace;
+  TColor TextColor = clWindowText;
   // A form's role for assistive technology (Accessibility.cpp).
   TAccessibleRole AccessibleRole = TAccessibleRole::Frame;
 };

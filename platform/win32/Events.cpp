@@ -201,6 +201,18 @@ LRESULT CALLBACK FormProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LPara
       FillRect(reinterpret_cast<HDC>(WParam), &client, BrushOf(native, reinterpret_cast<HDC>(WParam)));
       return 1;
     }
+    // The user's colour scheme, system settings or visual style changed: the
+    // form's brush is made anew. The first two reach top-level windows only,
+    // so the controls hear of them from the form; a visual style's change
+    // reaches every window itself.
+    case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE:
+    case WM_THEMECHANGED:
+      if (Message != WM_THEMECHANGED)
+        for (HWND child = GetWindow(Window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+          SendMessageW(child, Message, WParam, LParam);
+      RawSystemColorsChanged(form);
+      break;
     case WM_SYSCOMMAND:
       // Alt+Space, as the system asks for the window menu from the keyboard.
       if ((WParam & 0xFFF0) == SC_KEYMENU && LParam == ' ' && !FrameDressingOf(native->Style).Icon) {
@@ -246,20 +258,23 @@ LRESULT CALLBACK FormProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LPara
   return DefWindowProcW(Window, Message, WParam, LParam);
 }
 
-std::string WithCrLf(std::string_view Text) {
-  std::string result;
-  result.reserve(Text.size());
-  for (const char c : Text) {
-    if (c == '\n') result += '\r';
-    result += c;
-  }
+std::string WithCrBreaks(std::string_view Text) {
+  std::string result(Text);
+  for (char& c : result)
+    if (c == '\n') c = '\r';
   return result;
 }
 
-std::string WithoutCrLf(std::string_view Text) {
+std::string WithLfBreaks(std::string_view Text) {
   std::string result;
   result.reserve(Text.size());
-  for (std::size_t i = 0; i < Text.size(); ++i)
-    if (!(Text[i] == '\r' && i + 1 < Text.size() && Text[i + 1] == '\n')) result += Text[i];
+  for (std::size_t i = 0; i < Text.size(); ++i) {
+    if (Text[i] != '\r') {
+      result += Text[i];
+      continue;
+    }
+    result += '\n';
+    if (i + 1 < Text.size() && Text[i + 1] == '\n') ++i;
+  }
   return result;
 }

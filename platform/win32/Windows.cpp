@@ -88,6 +88,43 @@ int ShowCommandOf(TShowState State) {
   return SW_SHOWNORMAL;
 }
 
+// The system's colour index for each of the core's roles.
+int SystemColorIndexOf(TSystemColorRole Role) {
+  switch (Role) {
+    case TSystemColorRole::ScrollBar: return COLOR_SCROLLBAR;
+    case TSystemColorRole::Desktop: return COLOR_DESKTOP;
+    case TSystemColorRole::ActiveCaption: return COLOR_ACTIVECAPTION;
+    case TSystemColorRole::InactiveCaption: return COLOR_INACTIVECAPTION;
+    case TSystemColorRole::Menu: return COLOR_MENU;
+    case TSystemColorRole::Window: return COLOR_WINDOW;
+    case TSystemColorRole::WindowFrame: return COLOR_WINDOWFRAME;
+    case TSystemColorRole::MenuText: return COLOR_MENUTEXT;
+    case TSystemColorRole::WindowText: return COLOR_WINDOWTEXT;
+    case TSystemColorRole::CaptionText: return COLOR_CAPTIONTEXT;
+    case TSystemColorRole::ActiveBorder: return COLOR_ACTIVEBORDER;
+    case TSystemColorRole::InactiveBorder: return COLOR_INACTIVEBORDER;
+    case TSystemColorRole::AppWorkspace: return COLOR_APPWORKSPACE;
+    case TSystemColorRole::Highlight: return COLOR_HIGHLIGHT;
+    case TSystemColorRole::HighlightText: return COLOR_HIGHLIGHTTEXT;
+    case TSystemColorRole::ButtonFace: return COLOR_BTNFACE;
+    case TSystemColorRole::ButtonShadow: return COLOR_BTNSHADOW;
+    case TSystemColorRole::GrayText: return COLOR_GRAYTEXT;
+    case TSystemColorRole::ButtonText: return COLOR_BTNTEXT;
+    case TSystemColorRole::InactiveCaptionText: return COLOR_INACTIVECAPTIONTEXT;
+    case TSystemColorRole::ButtonHighlight: return COLOR_BTNHIGHLIGHT;
+    case TSystemColorRole::DarkShadow3D: return COLOR_3DDKSHADOW;
+    case TSystemColorRole::Light3D: return COLOR_3DLIGHT;
+    case TSystemColorRole::InfoText: return COLOR_INFOTEXT;
+    case TSystemColorRole::InfoBackground: return COLOR_INFOBK;
+    case TSystemColorRole::HotLight: return COLOR_HOTLIGHT;
+    case TSystemColorRole::GradientActiveCaption: return COLOR_GRADIENTACTIVECAPTION;
+    case TSystemColorRole::GradientInactiveCaption: return COLOR_GRADIENTINACTIVECAPTION;
+    case TSystemColorRole::MenuHighlight: return COLOR_MENUHILIGHT;
+    case TSystemColorRole::MenuBar: return COLOR_MENUBAR;
+  }
+  return COLOR_WINDOWTEXT;
+}
+
 // SetWindowLongPtrW answers with the value it replaced, which may be 0 for a
 // style word; only the error code tells a refusal.
 bool SetWindowValue(HWND Window, int Index, LONG_PTR Value) {
@@ -104,8 +141,9 @@ void PlaceWindow(HWND Window, const TRect& Bounds) {
 }  // namespace
 
 COLORREF ColorRefOf(TColor Color) {
-  if (Color & clSystemColor) return GetSysColor(Color & 0xFF);
-  return static_cast<COLORREF>(Color) & 0x00FFFFFF;
+  const TColorSource source = ColorSourceOf(Color);
+  if (!source.Role) return RGB(source.Rgb.Red, source.Rgb.Green, source.Rgb.Blue);
+  return GetSysColor(SystemColorIndexOf(*source.Role));
 }
 
 std::pair<DWORD, DWORD> FrameStylesOf(const TFrameDressing& Dressing) {
@@ -242,7 +280,7 @@ void Native::SetFormBounds(TNativeControl* Handle, const TFormRects& Rects) {
 
 void Native::SetText(TNativeControl* Handle, const std::string& Text) {
   if (!Handle->Window || Handle->Kind == TControlKind::ckImage) return;
-  const std::string text = Handle->Kind == TControlKind::ckLabel ? WithCrLf(Text) : Text;
+  const std::string text = Handle->Kind == TControlKind::ckLabel ? WithCrBreaks(Text) : Text;
   SetWindowTextW(Handle->Window, WideOf(text).c_str());
 }
 
@@ -255,20 +293,22 @@ std::wstring WideTextOf(HWND Window) {
 std::string Native::Text(const TNativeControl* Handle) {
   if (!Handle->Window || Handle->Kind == TControlKind::ckImage) return "";
   const std::string narrow = Utf8Of(WideTextOf(Handle->Window));
-  return Handle->Kind == TControlKind::ckLabel ? WithoutCrLf(narrow) : narrow;
+  return Handle->Kind == TControlKind::ckLabel ? WithLfBreaks(narrow) : narrow;
 }
 
 void Native::SetFont(TNativeControl* Handle, const std::string& Name, int Height) {
-  const std::wstring face = WideOf(Name).substr(0, LF_FACESIZE - 1);
-  HFONT font = CreateFontW(Height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str());
+  HFONT font = CreateDrawnFont(Name, Height);
   // Refused (the system's drawing objects used up): the control keeps the
   // font it draws with, its own, its form's or the stock one, rather than
   // falling back to the system's bitmap font.
-  if (font) ApplyFont(Handle, font);
+  if (!font) return;
+  ApplyFont(Handle, font);
+  Handle->FontName = Name;
 }
 
 std::string Native::FontName(const TNativeControl* Handle) {
+  if (!Handle->Font && Handle->Parent) return Native::FontName(Handle->Parent);
+  if (!Handle->FontName.empty()) return Handle->FontName;
   LOGFONTW font{};
   if (!GetObjectW(FontOf(Handle), sizeof font, &font)) return "";
   return Utf8Of(font.lfFaceName);
@@ -383,7 +423,7 @@ TAccessibleView Native::AccessibleView(const TNativeControl* Handle) {
       break;
     }
   }
-  if (named && Handle->Kind != TControlKind::ckImage) view.Name = WithoutCrLf(Utf8Of(WideTextOf(named)));
+  if (named && Handle->Kind != TControlKind::ckImage) view.Name = WithLfBreaks(Utf8Of(WideTextOf(named)));
   return view;
 }
 

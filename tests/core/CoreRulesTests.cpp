@@ -6,6 +6,7 @@
 #include "platform/SysUtils.h"
 #include "platform/common/BlockingCall.h"
 #include "platform/common/Native.h"
+#include "platform/common/SystemColors.h"
 #include "tests/core/PostToLoop.h"
 #include "tests/core/TestScreen.h"
 #include "tests/support/FileNameRows.h"
@@ -290,6 +291,90 @@ TEST_F(CoreRules, TextColorReadsOnTheFormsBackground) {
     Form->SetColor(row.Background);
     EXPECT_EQ(Form->TextColor(), row.Text);
   }
+}
+
+// A scheme changed while the program runs: a form on a system colour draws
+// the new scheme's colour once the back end reports the change, text and
+// all; a fixed colour stays as it is, and an index the system has no colour
+// for draws black, as the system answers for it.
+TEST_F(CoreRules, SchemeChangeRedrawsTheSystemColours) {
+  const TRgb black{0, 0, 0}, aqua{0, 255, 255};
+  const auto scheme = [](TSystemColorRole role) { return TestSchemeColor(role).value_or(TRgb{}); };
+  struct TCase {
+    const char* Case;
+    TColor Background;
+    std::function<TRgb()> Drawn, Text;
+  };
+  const TCase cases[] = {
+      {"button_face", clBtnFace, [&] { return scheme(TSystemColorRole::ButtonFace); },
+       [&] { return scheme(TSystemColorRole::WindowText); }},
+      {"info_background", clInfoBk, [&] { return scheme(TSystemColorRole::InfoBackground); },
+       [&] { return scheme(TSystemColorRole::WindowText); }},
+      {"menu_bar_last_of_the_table", clMenuBar, [&] { return scheme(TSystemColorRole::MenuBar); },
+       [&] { return scheme(TSystemColorRole::WindowText); }},
+      {"fixed_aqua", clAqua, [&] { return aqua; }, [&] { return black; }},
+      {"unused_index", clSystemColor | 25, [&] { return black; }, [&] { return scheme(TSystemColorRole::WindowText); }},
+      {"past_the_table", clSystemColor | 31, [&] { return black; }, [&] { return scheme(TSystemColorRole::WindowText); }},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    Form->SetColor(row.Background);
+    if (!ChangeTestScheme()) GTEST_SKIP() << "this back end keeps the system's scheme";
+    RawSystemColorsChanged(Form.get());
+    EXPECT_EQ(DrawnBackground(Form.get()), row.Drawn());
+    EXPECT_EQ(DrawnText(Form.get()), row.Text());
+  }
+}
+
+// Each system colour the platform names stands for its own role, whichever
+// back end draws it.
+TEST(SystemColors, EachNamedColourStandsForItsRole) {
+  using enum TSystemColorRole;
+  struct TCase {
+    const char* Case;
+    TColor Color;
+    TSystemColorRole Role;
+  };
+  const TCase cases[] = {
+      {"clScrollBar", clScrollBar, ScrollBar},
+      {"clBackground", clBackground, Desktop},
+      {"clActiveCaption", clActiveCaption, ActiveCaption},
+      {"clInactiveCaption", clInactiveCaption, InactiveCaption},
+      {"clMenu", clMenu, Menu},
+      {"clWindow", clWindow, Window},
+      {"clWindowFrame", clWindowFrame, WindowFrame},
+      {"clMenuText", clMenuText, MenuText},
+      {"clWindowText", clWindowText, WindowText},
+      {"clCaptionText", clCaptionText, CaptionText},
+      {"clActiveBorder", clActiveBorder, ActiveBorder},
+      {"clInactiveBorder", clInactiveBorder, InactiveBorder},
+      {"clAppWorkSpace", clAppWorkSpace, AppWorkspace},
+      {"clHighlight", clHighlight, Highlight},
+      {"clHighlightText", clHighlightText, HighlightText},
+      {"clBtnFace", clBtnFace, ButtonFace},
+      {"clBtnShadow", clBtnShadow, ButtonShadow},
+      {"clGrayText", clGrayText, GrayText},
+      {"clBtnText", clBtnText, ButtonText},
+      {"clInactiveCaptionText", clInactiveCaptionText, InactiveCaptionText},
+      {"clBtnHighlight", clBtnHighlight, ButtonHighlight},
+      {"cl3DDkShadow", cl3DDkShadow, DarkShadow3D},
+      {"cl3DLight", cl3DLight, Light3D},
+      {"clInfoText", clInfoText, InfoText},
+      {"clInfoBk", clInfoBk, InfoBackground},
+      {"clHotLight", clHotLight, HotLight},
+      {"clGradientActiveCaption", clGradientActiveCaption, GradientActiveCaption},
+      {"clGradientInactiveCaption", clGradientInactiveCaption, GradientInactiveCaption},
+      {"clMenuHighlight", clMenuHighlight, MenuHighlight},
+      {"clMenuBar", clMenuBar, MenuBar},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    EXPECT_EQ(ColorSourceOf(row.Color).Role, row.Role);
+  }
+  // A fixed colour is its own red, green and blue.
+  const TColorSource fixed = ColorSourceOf(0x00332211);
+  EXPECT_FALSE(fixed.Role.has_value());
+  EXPECT_EQ(fixed.Rgb, (TRgb{0x11, 0x22, 0x33}));
 }
 
 // Where the keyboard puts the focus on a field (Tab, Shift+Tab, the window's
@@ -1057,6 +1142,31 @@ TEST_F(CoreRules, StoredLayoutScalesToTheScreensPixelsPerInch) {
     if (!screenSet) continue;
     form->Show();
     EXPECT_EQ(BoundsOf(form.get()), row.Centred);
+  }
+}
+
+// The message icon is as large as the system draws it at the screen's
+// resolution (32 at 96), and the text keeps its spacing of 2.5 X right of it
+// and the margin of 2 X after it, so icon and text never overlap.
+TEST_F(CoreRules, MessageDialogMakesRoomForTheIconAsTheSystemDrawsIt) {
+  struct TCase {
+    const char* Case;
+    int PixelsPerInch;
+    int Icon;
+  };
+  const TCase cases[] = {{"designed_at_96", 96, 32}, {"200_percent", 192, 64}, {"300_percent", 288, 96}};
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    if (!SetTestScreen({0, 0, 1024, 768}, row.PixelsPerInch) && Screen->PixelsPerInch() != row.PixelsPerInch) continue;
+    const std::unique_ptr<TMessageForm> dialog(CreateMessageDialog("First line\rsecond line", mtInformation, 0));
+    const TRect image = BoundsOf(static_cast<TControl*>(dialog->FindComponent("Image")));
+    const TRect text = BoundsOf(static_cast<TControl*>(dialog->FindComponent("Message")));
+    const TDialogUnits units = MessageDialogUnits();
+    EXPECT_EQ(image.Width, row.Icon);
+    EXPECT_EQ(image.Height, row.Icon);
+    EXPECT_EQ(text.Left - (image.Left + image.Width), (20 * units.X + 4) / 8) << "the spacing of 2.5 X";
+    EXPECT_EQ(dialog->ClientWidth() - (text.Left + text.Width), (16 * units.X + 4) / 8) << "the margin of 2 X";
+    EXPECT_GE(dialog->ClientHeight(), image.Top + image.Height);
   }
 }
 

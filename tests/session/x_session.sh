@@ -73,6 +73,19 @@ lookup() {
   field_reads "$3" "$4" || fail "lookup of '$2' gave '$got', expected '$4'"
 }
 
+# As lookup, with $2 pasted through the clipboard: xdotool types a character
+# outside the keyboard map by remapping a key for it, which Wine does not
+# always see in time.
+lookup_pasted() {
+  click_field "$1"
+  # shellcheck disable=SC2086  # one key per word
+  xdotool key $select_keys BackSpace
+  printf %s "$2" | xclip -i -selection clipboard
+  xdotool key --clearmodifiers ctrl+v
+  xdotool key Return
+  field_reads "$3" "$4" || fail "lookup of pasted '$2' gave '$got', expected '$4'"
+}
+
 # Waits until field $1 reads $2; a slow machine may answer after the first
 # read-back. Sets got to the last text read.
 field_reads() {

@@ -179,6 +179,56 @@ TEST_F(LookupWindow, ControlsAreTheSystemsOwnWithTheStoredPlaces) {
   EXPECT_EQ(Window->FontName(), "MS Sans Serif");
 }
 
+// The colour the screen shows at a point of Window's client area now.
+COLORREF DrawnAt(HWND Window, int X, int Y) {
+  RedrawWindow(Window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  POINT point{X, Y};
+  ClientToScreen(Window, &point);
+  HDC screen = GetDC(nullptr);
+  const COLORREF pixel = GetPixel(screen, point.x, point.y);
+  ReleaseDC(nullptr, screen);
+  return pixel;
+}
+
+// Every system colour a form may take draws as the user's scheme gives it.
+TEST_F(LookupWindow, EverySystemColourDrawsAsTheSchemeGivesIt) {
+  HWND form = NativeWindow(Window);
+  for (int index = 0; index <= 30; ++index) {
+    if (index == 25) continue;  // the one index the system leaves unused
+    SCOPED_TRACE(index);
+    Window->SetColor(clSystemColor | index);
+    EXPECT_EQ(DrawnAt(form, 2, 2), GetSysColor(index));
+  }
+  Window->SetColor(clBtnFace);
+}
+
+// The user's colour scheme changed while the program runs (SetSysColors, as
+// the display settings do): the form's background and the fields follow it.
+TEST_F(LookupWindow, SchemeChangeRecoloursTheForm) {
+  struct TCase {
+    const char* Case;
+    int Element;
+    COLORREF Changed;
+    HWND Window;
+    POINT At;  // a spot no text or edge is drawn on
+  };
+  RECT field;
+  GetClientRect(NativeWindow(Window->Edit1), &field);
+  const TCase cases[] = {
+      {"form background", COLOR_BTNFACE, RGB(30, 110, 170), NativeWindow(Window), {2, 2}},
+      {"first field", COLOR_WINDOW, RGB(200, 60, 90), NativeWindow(Window->Edit1), {field.right - 3, 2}},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    const COLORREF before = GetSysColor(row.Element);
+    ASSERT_TRUE(SetSysColors(1, &row.Element, &row.Changed));
+    EXPECT_TRUE(PumpUntil([&row] { return DrawnAt(row.Window, row.At.x, row.At.y) == row.Changed; }))
+        << "still drawn in the old scheme";
+    ASSERT_TRUE(SetSysColors(1, &row.Element, &before));
+    EXPECT_TRUE(PumpUntil([&row, before] { return DrawnAt(row.Window, row.At.x, row.At.y) == before; }));
+  }
+}
+
 TEST_F(LookupWindow, RussianTextReachesTheSystemAsUtf16) {
   const std::string russian = "Кнопка \"GetHostByName\"";
   Window->Edit1->SetText(russian);
