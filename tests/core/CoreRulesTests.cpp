@@ -4,6 +4,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/SysUtils.h"
+#include "platform/common/BlockingCall.h"
 #include "platform/common/Native.h"
 #include "platform/common/SystemColors.h"
 #include "tests/core/PostToLoop.h"
@@ -711,6 +712,28 @@ TEST_F(CoreRules, CloseRequestHidesAWindowThatIsNotShownModally) {
   RawCloseRequest(&other);
   EXPECT_FALSE(other.Visible());
   EXPECT_EQ(other.ModalResult(), mrNone);
+}
+
+// While a slow blocking call runs on its worker, the window system's messages
+// are handled, but a close request and a key that reach the core meanwhile run
+// nothing until the call has returned; then they come in their order, the
+// key while the form is still shown.
+TEST_F(CoreRules, CloseRequestAndKeyDuringABlockingCallAreHandledAfterIt) {
+  Form->OnKeyUp = [this](TObject*, Word& key, TShiftState) {
+    Log.push_back("key " + std::to_string(key) + (Form->Visible() ? " shown" : " hidden"));
+  };
+  RunBlockingCall([this] {
+    Log.push_back("call");
+    KeyReachesFromWorker(Control("Edit1"));
+    SystemClosesFromWorker(Form.get());
+    // A resolver that takes its time: the call outlasts the core's short
+    // wait without the loop, so the wait with the windows alive comes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  });
+  EXPECT_EQ(Log, (std::vector<std::string>{"call"}));
+  EXPECT_TRUE(Form->Visible());
+  EXPECT_TRUE(Eventually([this] { return !Form->Visible(); })) << "the close request was lost";
+  EXPECT_EQ(Log, (std::vector<std::string>{"call", "key 65 shown", "edit:Edit1:65"}));
 }
 
 // What a screen reader is told, read back from the system's accessibility
