@@ -25,7 +25,7 @@ cleanup() {
   xvfb_stop
   rm -rf -- "$work"
 }
-trap cleanup EXIT
+on_exit cleanup
 
 median() {
   sort -g "$1" | awk '{ v[NR] = $1 } END { if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
