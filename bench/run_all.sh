@@ -10,7 +10,8 @@
 set -euo pipefail
 
 build=${1:?usage: run_all.sh BUILD_DIR}
-root=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")/.." && pwd -P)
+# shellcheck source=../scripts/lib/prelude.sh
+. "$(dirname -- "${BASH_SOURCE[0]}")/../scripts/lib/prelude.sh"
 runs=${VESKARI_BENCH_RUNS:-31}
 warmups=2
 settle_ms=300
@@ -31,7 +32,7 @@ cleanup() {
   xvfb_stop
   rm -rf -- "$work"
 }
-trap cleanup EXIT
+on_exit cleanup
 
 median() {
   sort -g "$1" | awk '{ v[NR] = $1 } END { if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'

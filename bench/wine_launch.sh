@@ -25,7 +25,7 @@ cleanup() {
   xvfb_stop
   rm -rf -- "$work"
 }
-trap cleanup EXIT
+on_exit cleanup
 
 median() {
   sort -g "$1" | awk '{ v[NR] = $1 } END { if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
@@ -33,17 +33,13 @@ median() {
 
 xvfb_start "$work/xvfb.log" || fail "no X server for the launches"
 
-# The prefix as the tests make it (scripts/wine-run), once; then a server that
-# stays up between the launches, its output in a file, never in a pipe.
-"$root/scripts/wine-run" --prefix "$WINEPREFIX" "$build/win32_probe.exe" >"$work/prefix.log" 2>&1 &
-prefix_pid=$!
-prefix_made() { [[ -e $WINEPREFIX/.veskari-ready ]] || ! kill -0 "$prefix_pid" 2>/dev/null; }
-wait_for 60 "the Wine prefix" prefix_made || true
-[[ -e $WINEPREFIX/.veskari-ready ]] || fail "the Wine prefix was not made: $(cat "$work/prefix.log")"
-kill "$prefix_pid" 2>/dev/null || true
-wineserver -k </dev/null >/dev/null 2>&1 || true
-wait "$prefix_pid" 2>/dev/null || true
-wineserver -p </dev/null >"$work/wineserver.log" 2>&1
+# The prefix as the tests make it (scripts/wine-run), once, with nothing run
+# in it, so no program of its has to be ended; then a server that stays up
+# between the launches, its output in a file, never in a pipe.
+"$root/scripts/wine-run" --prefix "$WINEPREFIX" --prefix-only >"$work/prefix.log" 2>&1 ||
+  fail "the Wine prefix was not made: $(cat "$work/prefix.log")"
+wineserver -p </dev/null >"$work/wineserver.log" 2>&1 ||
+  fail "the Wine server did not start: $(cat "$work/wineserver.log")"
 
 launch() {  # launch TAG TITLE EXE: appends to $work/TAG.paint
   local tag=$1 title=$2 exe=$3

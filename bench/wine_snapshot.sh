@@ -13,7 +13,8 @@
 set -euo pipefail
 populate=${1:?usage: wine_snapshot.sh SNAPSHOT_BENCH WIN32_BUILD_DIR}
 build=$(cd -- "${2:?usage: wine_snapshot.sh SNAPSHOT_BENCH WIN32_BUILD_DIR}" && pwd -P)
-root=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")/.." && pwd -P)
+# shellcheck source=../scripts/lib/prelude.sh
+. "$(dirname -- "${BASH_SOURCE[0]}")/../scripts/lib/prelude.sh"
 runs=${VESKARI_BENCH_WINE_SNAPSHOT_RUNS:-9}
 entries=100000
 fail() { echo "wine snapshot bench: $*" >&2; exit 1; }
@@ -28,7 +29,7 @@ cleanup() {
   wineserver -k </dev/null >/dev/null 2>&1 || true
   rm -rf -- "$work"
 }
-trap cleanup EXIT
+on_exit cleanup
 
 "$populate" --populate "$work/entries" "$entries" || fail "cannot fill $work/entries"
 mkdir "$work/small"

@@ -14,6 +14,11 @@
 #   wait_for SECONDS WHAT CMD...
 #                   runs CMD every 20 ms until it succeeds; after SECONDS
 #                   fails, saying on stderr that WHAT did not come about
+#   on_exit CMD     CMD as this shell's EXIT trap, run by this shell alone:
+#                   a child forked for a background command holds the
+#                   parent's traps until it execs, so one ended by its PID in
+#                   that moment would run the parent's clean-up (delete its
+#                   work directory, stop its X server) while the parent goes on
 
 # shellcheck disable=SC2034  # used by the scripts that source this
 root=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")/../.." && pwd -P)
@@ -55,4 +60,10 @@ wait_for() {
     fi
     sleep 0.02
   done
+}
+
+on_exit() {
+  _on_exit_owner=$BASHPID
+  # shellcheck disable=SC2064  # CMD is the caller's, evaluated when the trap runs
+  trap "if ((BASHPID == _on_exit_owner)); then $1; fi" EXIT
 }

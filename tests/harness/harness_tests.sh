@@ -14,6 +14,10 @@
 #       Xvfb with it
 #   xvfb_takes_connections_once_started  scripts/xvfb returns with a server
 #       that answers, on a display of its own; a display in use fails at once
+#   child_ended_at_once_keeps_the_parents_work  a background child ended by
+#       its PID before it has exec'd runs none of its parent's clean-up (the
+#       EXIT trap of scripts/lib/prelude.sh's on_exit), which still runs when
+#       the parent itself ends
 #   bench_figures_that_miss_fail  a figure above its target, or one not
 #       measured, fails the benchmark run
 #   launch_is_timed_to_the_first_paint MAP_WAIT LATE_PAINTER  a window mapped
@@ -238,6 +242,28 @@ xvfb_takes_connections_once_started() {
   [[ ! -e /tmp/.X11-unix/X${display#:} ]] || fail "the server of scripts/xvfb CMD outlived it"
 }
 
+child_ended_at_once_keeps_the_parents_work() {
+  # The child is killed in the moment after its fork, which a single try may
+  # miss; before the guard every try here ran the parent's clean-up.
+  cat >"$work/parent" <<EOF
+#!/usr/bin/env bash
+set -euo pipefail
+. "$root/scripts/lib/prelude.sh"
+work=\$(mktemp -d "$work/parent-work.XXXXXX")
+on_exit 'rm -rf -- "\$work"; echo cleaned >>"$work/cleaned"'
+for ((i = 0; i < 20; ++i)); do
+  sleep 30 &
+  kill "\$!"
+  wait "\$!" 2>/dev/null || true
+  [[ -d \$work ]] || { echo "the parent's work was deleted after try \$i"; exit 1; }
+done
+EOF
+  chmod +x "$work/parent"
+  "$work/parent" || fail "a child ended by its PID ran its parent's clean-up"
+  [[ $(cat "$work/cleaned" 2>/dev/null) == cleaned ]] || fail "the parent's clean-up did not run once, at its own end"
+  ! compgen -G "$work/parent-work.*" >/dev/null || fail "the parent's work directory outlived it"
+}
+
 bench_figures_that_miss_fail() {
   local check=$root/bench/check_figures
   printf 'a 1.0 1.15\nb 0.21 3\nc 3 3\n' | "$check" || fail "figures within their targets failed"
@@ -316,6 +342,6 @@ case ${1:-} in
   closing_line_after_a_failing_run | failing_build_does_not_stop_the_run | sandbox_without_etc_hosts | \
     sandbox_takes_its_processes_along | \
     inner_stage_needs_its_own_network | xvfb_ends_with_its_session | xvfb_takes_connections_once_started | \
-    bench_figures_that_miss_fail | launch_is_timed_to_the_first_paint | wine_run_retries_only_the_loaders_crash) "$@" ;;
+    child_ended_at_once_keeps_the_parents_work | bench_figures_that_miss_fail | launch_is_timed_to_the_first_paint | wine_run_retries_only_the_loaders_crash) "$@" ;;
   *) echo "usage: ${0##*/} CASE" >&2; exit 2 ;;
 esac
