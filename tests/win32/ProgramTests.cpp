@@ -471,7 +471,11 @@ TEST_P(StartupShowState, IsTheStartersAndTheFocusIsThereOnceRestored) {
   ASSERT_TRUE(program.Started) << "CreateProcessW " << GetLastError();
   HWND window = program.Window();
   ASSERT_NE(window, nullptr) << "no window";
-  PumpUntil([&] { return (IsIconic(window) != FALSE) == row.Iconic && (IsZoomed(window) != FALSE) == row.Zoomed; });
+  // The activation may come a message after the show state: wait for both.
+  PumpUntil([&] {
+    return (IsIconic(window) != FALSE) == row.Iconic && (IsZoomed(window) != FALSE) == row.Zoomed &&
+           (!row.Foreground || (GetForegroundWindow() == window) == *row.Foreground);
+  });
   EXPECT_EQ(IsIconic(window) != FALSE, row.Iconic);
   EXPECT_EQ(IsZoomed(window) != FALSE, row.Zoomed);
   if (row.Foreground) {
