@@ -14,15 +14,14 @@ void FakePost(std::function<void()> Message) {
   Queue.push_back(std::move(Message));
 }
 
-int FakePending() {
-  return static_cast<int>(Queue.size());
-}
-
 void FakeResetScreen();
+void FakeResetWindows();
 
 void FakeReset() {
   Queue.clear();
+  QuitAsked = false;
   FakeResetScreen();
+  FakeResetWindows();
 }
 
 bool Native::Startup(const char*, std::string&) {

@@ -1,7 +1,9 @@
 // The in-memory back end: windows are records, input is whatever a test
 // hands to the raw events, and the message queue is a list of tasks the test
-// posts. Nothing waits, sleeps or draws, so the core's rules run the same on
-// every machine. Only this back end's files and the core's tests include this.
+// posts. It keeps no rule of its own; where a real system reports back what
+// it was told (a form's new bounds), it does too. Nothing waits, sleeps or
+// draws, so the core's rules run the same on every machine. Only this back
+// end's files and the core's tests include this.
 #pragma once
 
 #include "platform/common/Native.h"
@@ -34,16 +36,12 @@ struct TNativeControl {
 
 // A message for the loops: handled, one per HandleMessage, in the order posted.
 void FakePost(std::function<void()> Message);
-// The messages still waiting.
-int FakePending();
-// Whether Form may take input now: no other form is modal.
-bool FakeTakesInput(const TForm* Form);
-// The cursor as the screen shows it, and how many times it changed.
+// The cursor as the screen shows it.
 TCursor FakeCursor();
-int FakeCursorChanges();
 // The record behind a control.
 const TNativeControl* FakeWindowOf(const TControl* Control);
-// Forgets the queue and the counters, between tests.
+// Back to the state of a fresh start, between tests: no message waiting, no
+// window known, active or focused, the default cursor, screen and font.
 void FakeReset();
 
 // The fake screen and message font: one monitor of 1024 x 768 at 96 pixels

@@ -8,7 +8,6 @@
 namespace {
 
 TCursor Cursor = crDefault;
-int CursorChanges = 0;
 TRect Primary{0, 0, FakeScreenWidth, FakeScreenHeight};
 int ScreenPixelsPerInch = 96;
 
@@ -18,13 +17,8 @@ TCursor FakeCursor() {
   return Cursor;
 }
 
-int FakeCursorChanges() {
-  return CursorChanges;
-}
-
 void Native::SetCursor(TCursor Value) {
   Cursor = Value;
-  ++CursorChanges;
 }
 
 void FakeSetScreen(const TRect& PrimaryMonitor, int PixelsPerInch) {
@@ -86,6 +80,5 @@ TTextSize Native::MeasureMessageText(const std::string& Text, int Width) {
 
 void FakeResetScreen() {
   Cursor = crDefault;
-  CursorChanges = 0;
   FakeSetScreen({0, 0, FakeScreenWidth, FakeScreenHeight}, 96);
 }

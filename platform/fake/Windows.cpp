@@ -1,7 +1,8 @@
 // The fake back end's windows: records that keep what the core set. Showing a
 // form activates it, as a window system does; the form that loses the
 // activation hears of it, and the one that takes it gets the focus unless one
-// of its controls has it. Each control that takes the focus is reported.
+// of its controls has it. Each control that takes the focus is reported, and
+// each placing of a form.
 #include "platform/fake/Backend.h"
 
 #include <algorithm>
@@ -49,10 +50,10 @@ const TNativeControl* FakeWindowOf(const TControl* Control) {
   return NativeHandleOf(Control);
 }
 
-bool FakeTakesInput(const TForm* Form) {
-  for (const TNativeControl* form : Forms)
-    if (form->Modal && form->Control != Form) return false;
-  return true;
+void FakeResetWindows() {
+  Forms.clear();
+  Active = nullptr;
+  Focus = nullptr;
 }
 
 TNativeControl* Native::Create(TControl* Control, TControlKind Kind, TNativeControl* Parent, std::string&) {
@@ -79,9 +80,12 @@ void Native::SetControlBounds(TNativeControl* Handle, const TRect& Bounds) {
   Handle->Bounds = Bounds;
 }
 
+// Placed by its client area and reported back at once, as Qt places a
+// top-level widget and tells of its move and resize.
 void Native::SetFormBounds(TNativeControl* Handle, const TFormRects& Rects) {
   Handle->Bounds = Rects.Outer;
   Handle->Client = Rects.Client;
+  RawFormBoundsChanged(static_cast<TForm*>(Handle->Control), TRectKind::Client, Rects.Client);
 }
 
 void Native::SetText(TNativeControl* Handle, const std::string& Text) {

@@ -11,13 +11,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 void PrintTo(const TRect& Rect, std::ostream* Out) {
@@ -61,32 +59,15 @@ protected:
                                    .Key = {{"FormKeyUp", log("form")}, {"EditKeyUp", log("edit")}}});
     Form->Show();
     // The window system activates a new window in its own time.
-    for (int i = 0; i < 500 && Native::ActiveForm() != Form.get(); ++i) {
-      Application->ProcessMessages();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    ASSERT_EQ(Native::ActiveForm(), Form.get());
+    ASSERT_TRUE(WaitUntil([this] { return Native::ActiveForm() == Form.get(); }));
   }
-  void TearDown() override {
-    Form.reset();
-    Screen->SetCursor(crDefault);
-    DropPostedMessages();
-  }
+  void TearDown() override { Form.reset(); }
 
   TControl* Control(const char* name) { return static_cast<TControl*>(Form->FindComponent(name)); }
-  // Handles messages until Done holds or a second has passed; Done's last
-  // answer. A window system activates and focuses in its own time.
-  static bool Eventually(const std::function<bool()>& Done) {
-    for (int i = 0; i < 500 && !Done(); ++i) {
-      Application->ProcessMessages();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return Done();
-  }
   // The name of the form's focused control once it is Wanted, else the last one seen.
   static std::string NameOfFocused(TForm* Form, const char* Wanted) {
     std::string name;
-    Eventually([&] {
+    WaitUntil([&] {
       TControl* focused = Form->ActiveControl();
       name = focused ? focused->Name() : "none";
       return name == Wanted;
@@ -201,7 +182,7 @@ TEST_F(CoreRules, FocusComesBackToTheControlThatHadIt) {
   other.SetClientSize(120, 60);
   const auto otherActive = [&other] {
     other.Show();
-    ASSERT_TRUE(Eventually([&] { return Native::ActiveForm() == &other; }));
+    ASSERT_TRUE(WaitUntil([&] { return Native::ActiveForm() == &other; }));
   };
   const auto hiddenAndShown = [this, otherActive] {
     Form->Hide();
@@ -253,7 +234,7 @@ TEST_F(CoreRules, FocusedControlThatIsGoneLeavesTheFirstInTheTabOrder) {
   delete edit;
   Form->Hide();
   other.Show();
-  ASSERT_TRUE(Eventually([&] { return Native::ActiveForm() == &other; }));
+  ASSERT_TRUE(WaitUntil([&] { return Native::ActiveForm() == &other; }));
   Form->Show();
   EXPECT_EQ(NameOfFocused(Form.get(), "Button1"), "Button1");
 }
@@ -339,10 +320,7 @@ TEST_F(CoreRules, FirstShowSelectsTheTextOfAFieldFirstInTheTabOrder) {
   other.Show();
   EXPECT_EQ(SelectedText(edit), "first");
   // Once the window system has activated the form too.
-  for (int i = 0; i < 500 && Native::ActiveForm() != &other; ++i) {
-    Application->ProcessMessages();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  WaitUntil([&] { return Native::ActiveForm() == &other; });
   EXPECT_EQ(other.ActiveControl(), edit);
   EXPECT_EQ(SelectedText(edit), "first");
 }
@@ -651,10 +629,7 @@ TEST_F(ModalRules, AnotherFormActivatedPassesTheActivationToTheModalForm) {
   TForm* activeAfter = nullptr;
   RunModal([&](TForm* dialog) {
     Native::Activate(NativeHandleOf(Form.get()));
-    for (int i = 0; i < 500 && Native::ActiveForm() != dialog; ++i) {
-      Application->ProcessMessages();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    WaitUntil([dialog] { return Native::ActiveForm() == dialog; });
     activeAfter = Native::ActiveForm();
     dialog->SetModalResult(mrOk);
   });

@@ -1,3 +1,4 @@
+#include "platform/Forms.h"
 #include "platform/fake/Backend.h"
 #include "tests/core/PostToLoop.h"
 
@@ -5,7 +6,12 @@ void PostToLoop(std::function<void()> Message) {
   FakePost(std::move(Message));
 }
 
-void DropPostedMessages() {
+bool WaitUntil(const std::function<bool()>& Done) {
+  Application->ProcessMessages();
+  return Done();
+}
+
+void ResetBetweenTests() {
   FakeReset();
 }
 
@@ -13,4 +19,13 @@ void DropPostedMessages() {
 std::string SelectedText(const TControl* Control) {
   const TNativeControl* native = FakeWindowOf(Control);
   return native && native->AllSelected ? native->Text : std::string();
+}
+
+bool DrawnPressed(const TControl* Control) {
+  const TNativeControl* native = FakeWindowOf(Control);
+  return native && native->Pressed;
+}
+
+TCursor ShownCursor() {
+  return FakeCursor();
 }

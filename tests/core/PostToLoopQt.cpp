@@ -3,18 +3,45 @@
 #include "platform/qt/Backend.h"
 
 #include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMetaObject>
+#include <QPushButton>
+#include <QTimer>
 
 void PostToLoop(std::function<void()> Message) {
   QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(Message), Qt::QueuedConnection);
 }
 
-void DropPostedMessages() {
+bool WaitUntil(const std::function<bool()>& Done) {
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  deadline.start(2000);
+  while (!Done() && deadline.isActive()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  return Done();
+}
+
+void ResetBetweenTests() {
   QCoreApplication::processEvents();
 }
 
 std::string SelectedText(const TControl* Control) {
   const auto* edit = qobject_cast<const QLineEdit*>(NativeWidget(Control));
   return edit ? edit->selectedText().toStdString() : std::string();
+}
+
+bool DrawnPressed(const TControl* Control) {
+  const auto* button = qobject_cast<const QPushButton*>(NativeWidget(Control));
+  return button && button->isDown();
+}
+
+TCursor ShownCursor() {
+  const QCursor* cursor = QGuiApplication::overrideCursor();
+  if (!cursor) return crDefault;
+  switch (cursor->shape()) {
+    case Qt::WaitCursor: return crHourGlass;
+    case Qt::IBeamCursor: return crIBeam;
+    default: return crArrow;
+  }
 }

@@ -1,5 +1,6 @@
 #include "tests/core/PostToLoop.h"
 
+#include "platform/Forms.h"
 #include "platform/win32/Backend.h"
 
 #include <windows.h>
@@ -26,7 +27,19 @@ void PostToLoop(std::function<void()> Message) {
   SetTimer(nullptr, 0, 0, RunPosted);
 }
 
-void DropPostedMessages() {
+bool WaitUntil(const std::function<bool()>& Done) {
+  const ULONGLONG deadline = GetTickCount64() + 2000;
+  Application->ProcessMessages();
+  while (!Done()) {
+    const ULONGLONG now = GetTickCount64();
+    if (now >= deadline) break;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(deadline - now), QS_ALLINPUT);
+    Application->ProcessMessages();
+  }
+  return Done();
+}
+
+void ResetBetweenTests() {
   Messages.clear();
 }
 
@@ -39,4 +52,16 @@ std::string SelectedText(const TControl* Control) {
   text.resize(static_cast<std::size_t>(GetWindowTextW(edit, text.data(), static_cast<int>(text.size()))));
   if (end > text.size() || start >= end) return "";
   return Utf8Of(text.substr(start, end - start));
+}
+
+bool DrawnPressed(const TControl* Control) {
+  HWND button = NativeWindow(Control);
+  return button && (SendMessageW(button, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0;
+}
+
+TCursor ShownCursor() {
+  const HCURSOR shown = GetCursor();
+  if (shown == LoadCursorW(nullptr, MAKEINTRESOURCEW(32514))) return crHourGlass;  // IDC_WAIT
+  if (shown == LoadCursorW(nullptr, MAKEINTRESOURCEW(32513))) return crIBeam;  // IDC_IBEAM
+  return crDefault;
 }
