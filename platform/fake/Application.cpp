@@ -2,11 +2,13 @@
 #include "platform/fake/Backend.h"
 
 #include <deque>
+#include <utility>
 
 namespace {
 
 std::deque<std::function<void()>> Queue;
 bool QuitAsked = false;
+std::string Refusal;
 
 }  // namespace
 
@@ -17,15 +19,27 @@ void FakePost(std::function<void()> Message) {
 void FakeResetScreen();
 void FakeResetWindows();
 
+void FakeRefuseNext(const std::string& Why) {
+  Refusal = Why;
+}
+
+// The refusal asked for, once.
+bool FakeRefused(std::string& Failure) {
+  if (Refusal.empty()) return false;
+  Failure = std::exchange(Refusal, std::string());
+  return true;
+}
+
 void FakeReset() {
   Queue.clear();
   QuitAsked = false;
+  Refusal.clear();
   FakeResetScreen();
   FakeResetWindows();
 }
 
-bool Native::Startup(const char*, std::string&) {
-  return true;
+bool Native::Startup(const char*, std::string& Failure) {
+  return !FakeRefused(Failure);
 }
 
 void Native::Shutdown() {

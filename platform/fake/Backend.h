@@ -36,8 +36,12 @@ struct TNativeControl {
 
 // A message for the loops: handled, one per HandleMessage, in the order posted.
 void FakePost(std::function<void()> Message);
-// The cursor as the screen shows it.
+// The cursor as the screen shows it, and how many times the program set it.
 TCursor FakeCursor();
+int FakeCursorsSet();
+// The window system refuses the next start-up or window with Why, as one with
+// no display or no resources left does.
+void FakeRefuseNext(const std::string& Why);
 // The record behind a control.
 const TNativeControl* FakeWindowOf(const TControl* Control);
 // Back to the state of a fresh start, between tests: no message waiting, no

@@ -8,6 +8,7 @@
 namespace {
 
 TCursor Cursor = crDefault;
+int CursorsSet = 0;
 TRect Primary{0, 0, FakeScreenWidth, FakeScreenHeight};
 int ScreenPixelsPerInch = 96;
 
@@ -17,8 +18,13 @@ TCursor FakeCursor() {
   return Cursor;
 }
 
+int FakeCursorsSet() {
+  return CursorsSet;
+}
+
 void Native::SetCursor(TCursor Value) {
   Cursor = Value;
+  ++CursorsSet;
 }
 
 void FakeSetScreen(const TRect& PrimaryMonitor, int PixelsPerInch) {
@@ -80,5 +86,6 @@ TTextSize Native::MeasureMessageText(const std::string& Text, int Width) {
 
 void FakeResetScreen() {
   Cursor = crDefault;
+  CursorsSet = 0;
   FakeSetScreen({0, 0, FakeScreenWidth, FakeScreenHeight}, 96);
 }

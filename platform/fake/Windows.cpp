@@ -56,7 +56,10 @@ void FakeResetWindows() {
   Focus = nullptr;
 }
 
-TNativeControl* Native::Create(TControl* Control, TControlKind Kind, TNativeControl* Parent, std::string&) {
+bool FakeRefused(std::string& Failure);
+
+TNativeControl* Native::Create(TControl* Control, TControlKind Kind, TNativeControl* Parent, std::string& Failure) {
+  if (FakeRefused(Failure)) return nullptr;
   auto* native = new TNativeControl;
   native->Control = Control;
   native->Kind = Kind;
@@ -186,10 +189,13 @@ TForm* Native::ActiveForm() {
   return Active ? static_cast<TForm*>(Active->Control) : nullptr;
 }
 
+// A hidden window takes no focus: what is to have it once shown is the core's to keep.
 void Native::SetFocus(TNativeControl* Handle) {
+  TNativeControl* form = FormRecordOf(Handle);
+  if (!form->Visible) return;
   Focus = Handle;
   if (Handle->Parent) RawControlFocused(Handle->Control);
-  if (TNativeControl* form = FormRecordOf(Handle); form->Visible) ActivateRecord(form);
+  ActivateRecord(form);
 }
 
 bool Native::HasFocus(const TNativeControl* Handle) {

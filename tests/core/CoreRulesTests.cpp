@@ -655,10 +655,29 @@ TEST_F(CoreRules, ControlOwnedElsewhereOutlivesItsFormSafely) {
 }
 
 TEST_F(CoreRules, BoundsTheCoreSetsAreNotTakenForTheUsersAndTheSystemsAre) {
+  // The system reports the core's own placing back; what the core set stays,
+  // even where the client area it gives cannot tell it (narrower than the frame).
+  struct TCase {
+    const char* Case;
+    TBorderStyle Style;
+    TRect Set;
+    int ClientWidth, ClientHeight;
+  };
+  const TCase cases[] = {
+      {"sizeable", TBorderStyle::bsSizeable, {100, 50, 253, 110}, 245, 83},
+      {"dialog_frame", TBorderStyle::bsDialog, {100, 50, 253, 110}, 247, 85},
+      {"narrower_and_lower_than_its_frame", TBorderStyle::bsSizeable, {7, 9, 5, 20}, 0, 0},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    Form->SetBorderStyle(row.Style);
+    Form->SetBounds(row.Set.Left, row.Set.Top, row.Set.Width, row.Set.Height);
+    EXPECT_EQ((TRect{Form->Left(), Form->Top(), Form->Width(), Form->Height()}), row.Set);
+    EXPECT_EQ(Form->ClientWidth(), row.ClientWidth);
+    EXPECT_EQ(Form->ClientHeight(), row.ClientHeight);
+  }
+  Form->SetBorderStyle(TBorderStyle::bsSizeable);
   Form->SetBounds(100, 50, 253, 110);
-  EXPECT_EQ((TRect{Form->Left(), Form->Top(), Form->Width(), Form->Height()}), (TRect{100, 50, 253, 110}));
-  EXPECT_EQ(Form->ClientWidth(), 245);
-  EXPECT_EQ(Form->ClientHeight(), 83);
   // The system reports a move by the client area (as Qt does) or by the outer rectangle (as Win32 does).
   RawFormBoundsChanged(Form.get(), TRectKind::Client, {304, 173, 300, 100});
   EXPECT_EQ((TRect{Form->Left(), Form->Top(), Form->Width(), Form->Height()}), (TRect{300, 150, 308, 127}));
@@ -778,6 +797,146 @@ TEST_F(CoreRules, StoredLayoutScalesToTheScreensPixelsPerInch) {
     form->Show();
     EXPECT_EQ(BoundsOf(form.get()), row.Centred);
   }
+}
+
+// The screen's cursor changes at once, and the system hears of a change only:
+// the same cursor again costs nothing. A modal form shows the default cursor
+// while it runs and gives the earlier one back.
+TEST_F(CoreRules, ScreenCursorChangesAtOnceAndOnlyWhenItDiffers) {
+  struct TCase {
+    const char* Case;
+    TCursor Set;
+    bool Modal;
+    TCursor Shown;
+    TCursor ShownInTheModalLoop;
+    int CursorsSet;  // counted from the start of the test
+  };
+  const TCase cases[] = {
+      {"hourglass", crHourGlass, false, crHourGlass, 0, 1},
+      {"hourglass_again_tells_the_system_nothing", crHourGlass, false, crHourGlass, 0, 1},
+      {"back_to_the_default", crDefault, false, crDefault, 0, 2},
+      {"modal_form_shows_the_default_and_gives_the_hourglass_back", crHourGlass, true, crHourGlass, crDefault, 5},
+  };
+  const int before = CursorsSet();
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    Screen->SetCursor(row.Set);
+    TCursor inLoop = 0;
+    if (row.Modal) {
+      auto* dialog = new TForm(Application);
+      dialog->SetClientSize(120, 60);
+      PostToLoop([dialog, &inLoop] {
+        inLoop = ShownCursor();
+        dialog->SetModalResult(mrOk);
+      });
+      EXPECT_EQ(dialog->ShowModal(), mrOk);
+      delete dialog;
+      EXPECT_EQ(inLoop, row.ShownInTheModalLoop);
+    }
+    EXPECT_EQ(Screen->Cursor(), row.Set);
+    EXPECT_EQ(ShownCursor(), row.Shown);
+    if (before >= 0) {
+      EXPECT_EQ(CursorsSet() - before, row.CursorsSet);
+    }
+  }
+}
+
+// A button that Space holds is drawn down until the Space goes up, the focus
+// moves on, the window loses the activation or the mouse is pressed.
+TEST_F(CoreRules, ButtonHeldBySpaceIsDrawnDownUntilLetGo) {
+  struct TCase {
+    const char* Case;
+    std::vector<TEventStep> Steps;
+    bool DrawnDown;
+  };
+  const TCase cases[] = {
+      {"space_down", {{TStep::Down, "Button1", Space}}, true},
+      {"space_held", {{TStep::Down, "Button1", Space}, {TStep::Repeat, "Button1", Space}}, true},
+      {"space_up", {{TStep::Down, "Button1", Space}, {TStep::Up, "Button1", Space}}, false},
+      {"tab_away", {{TStep::Down, "Button1", Space}, {TStep::Down, "Button1", Tab}}, false},
+      {"window_deactivated", {{TStep::Down, "Button1", Space}, {TStep::Deactivate, "", {}}}, false},
+      {"mouse_pressed", {{TStep::Down, "Button1", Space}, {TStep::MouseDown, "Button1", {}}}, false},
+      {"enter_draws_nothing", {{TStep::Down, "Button1", Enter}}, false},
+      {"space_in_an_edit_draws_no_button", {{TStep::Down, "Edit1", Space}}, false},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    Control("Button1")->SetFocus();
+    Play(row.Steps);
+    EXPECT_EQ(DrawnPressed(Control("Button1")), row.DrawnDown);
+    RawDeactivated(Form.get());
+  }
+}
+
+// The frame the form asks for is the one its window gets, and the one the
+// core's frame arithmetic and a screen reader go by.
+TEST_F(CoreRules, BorderStyleReachesTheWindow) {
+  struct TCase {
+    const char* Case;
+    TBorderStyle Style;
+    bool DialogFrame;
+    TAccessibleRole Role;
+    int ClientWidth;  // of the 253-pixel-wide probe
+  };
+  const TCase cases[] = {
+      {"dialog", TBorderStyle::bsDialog, true, TAccessibleRole::Dialog, 247},
+      {"sizeable_again", TBorderStyle::bsSizeable, false, TAccessibleRole::Frame, 245},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    Form->SetBorderStyle(row.Style);
+    EXPECT_EQ(Form->BorderStyle(), row.Style);
+    EXPECT_EQ(DrawnWithDialogFrame(Form.get()), row.DialogFrame);
+    EXPECT_EQ(Native::AccessibleView(NativeHandleOf(Form.get())).Role, row.Role);
+    EXPECT_EQ(Form->Width(), 253);
+    EXPECT_EQ(Form->ClientWidth(), row.ClientWidth);
+  }
+}
+
+// The focus set on a form not shown yet is where its first show puts it.
+TEST_F(CoreRules, FocusSetBeforeTheFirstShowIsWhereTheShowPutsIt) {
+  std::unique_ptr<TForm> other = LoadedProbe();
+  static_cast<TControl*>(other->FindComponent("Edit2"))->SetFocus();
+  other->Show();
+  EXPECT_EQ(NameOfFocused(other.get(), "Edit2"), "Edit2");
+  other->Hide();
+}
+
+// What a back end may ask of a control it holds no form for, or of none.
+TEST_F(CoreRules, AnswersForNoControlAreNone) {
+  EXPECT_EQ(FormOf(nullptr), nullptr);
+  EXPECT_EQ(NativeHandleOf(nullptr), nullptr);
+  EXPECT_EQ(ModalFormOver(nullptr), nullptr);
+  EXPECT_EQ(FormOf(Control("Edit1")), Form.get());
+  EXPECT_EQ(FormOf(Form.get()), Form.get());
+}
+
+// The words the test's main handed to the start-up (CoreTestMain.cpp): the
+// empty one is no word, and past the last there is nothing.
+TEST(CommandLine, WordsHandedToTheStartUpAreTheParameters) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows reads its words from the system's command line only";
+#endif
+  struct TCase {
+    const char* Case;
+    int Index;
+    std::string Word;
+  };
+  const TCase cases[] = {
+      {"first", 1, "first"},
+      {"empty_word_dropped", 2, "Second word"},
+      {"past_the_last_word", 3, ""},
+      {"negative", -1, ""},
+  };
+  EXPECT_EQ(ParamCount(), 2);
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    EXPECT_EQ(ParamStr(row.Index), row.Word);
+  }
+  // Word 0 is the executable itself, by its full path.
+  const std::string executable = ParamStr(0);
+  EXPECT_EQ(executable.substr(0, 1), std::string(1, PathDelim));
+  EXPECT_NE(executable.find("core_tests"), std::string::npos) << executable;
 }
 
 TEST(ApplicationTitle, FileNameUpToTheFirstDotLowerCasedAfterTheFirstLetter) {

@@ -26,3 +26,8 @@ std::string SelectedText(const TControl* Control);
 bool DrawnPressed(const TControl* Control);
 // The cursor the screen shows for the program.
 TCursor ShownCursor();
+// How many times the program set the screen's cursor, where the back end
+// counts it (the fake one); -1 where it cannot tell.
+int CursorsSet();
+// Whether the form's window has the dialog frame.
+bool DrawnWithDialogFrame(const TControl* Form);

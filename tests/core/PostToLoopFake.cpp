@@ -29,3 +29,11 @@ bool DrawnPressed(const TControl* Control) {
 TCursor ShownCursor() {
   return FakeCursor();
 }
+
+int CursorsSet() {
+  return FakeCursorsSet();
+}
+
+bool DrawnWithDialogFrame(const TControl* Form) {
+  return FakeWindowOf(Form)->Style == TBorderStyle::bsDialog;
+}

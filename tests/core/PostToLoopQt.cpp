@@ -45,3 +45,11 @@ TCursor ShownCursor() {
     default: return crArrow;
   }
 }
+
+int CursorsSet() {
+  return -1;
+}
+
+bool DrawnWithDialogFrame(const TControl* Form) {
+  return NativeWidget(Form)->windowType() == Qt::Dialog;
+}

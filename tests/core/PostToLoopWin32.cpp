@@ -65,3 +65,11 @@ TCursor ShownCursor() {
   if (shown == LoadCursorW(nullptr, MAKEINTRESOURCEW(32513))) return crIBeam;  // IDC_IBEAM
   return crDefault;
 }
+
+int CursorsSet() {
+  return -1;
+}
+
+bool DrawnWithDialogFrame(const TControl* Form) {
+  return (GetWindowLongW(NativeWindow(Form), GWL_EXSTYLE) & WS_EX_DLGMODALFRAME) != 0;
+}
