@@ -11,6 +11,9 @@
 #include <functional>
 #include <string>
 
+// A colour no window was told of, so what the core never sets shows.
+constexpr TColor FakeNeverTold = 0x7F000000;
+
 struct TNativeControl {
   TControl* Control = nullptr;
   TControlKind Kind = TControlKind::ckForm;
@@ -22,8 +25,8 @@ struct TNativeControl {
   std::string FontName;
   int FontHeight = 0;
   bool MessageFont = false;
-  TColor Color = clBtnFace;
-  TColor TextColor = clWindowText;
+  TColor Color = FakeNeverTold;
+  TColor TextColor = FakeNeverTold;
   TSystemIcon Icon = TSystemIcon::None;
   bool WordWrap = false;
   bool Pressed = false;
@@ -42,6 +45,8 @@ int FakeCursorsSet();
 // The window system refuses the next start-up or window with Why, as one with
 // no display or no resources left does.
 void FakeRefuseNext(const std::string& Why);
+// Forms shown modally (BeginModal) and never ended (EndModal), gone ones too.
+int FakeModalFormsTold();
 // The record behind a control.
 const TNativeControl* FakeWindowOf(const TControl* Control);
 // Back to the state of a fresh start, between tests: no message waiting, no

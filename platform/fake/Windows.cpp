@@ -13,6 +13,7 @@ namespace {
 std::vector<TNativeControl*> Forms;  // in the order of creation
 TNativeControl* Active = nullptr;
 TNativeControl* Focus = nullptr;
+int ModalBegun = 0;
 
 TNativeControl* FormRecordOf(TNativeControl* Handle) {
   return Handle && Handle->Parent ? Handle->Parent : Handle;
@@ -54,6 +55,11 @@ void FakeResetWindows() {
   Forms.clear();
   Active = nullptr;
   Focus = nullptr;
+  ModalBegun = 0;
+}
+
+int FakeModalFormsTold() {
+  return ModalBegun;
 }
 
 bool FakeRefused(std::string& Failure);
@@ -208,10 +214,12 @@ void Native::SelectAll(TNativeControl* Handle) {
 
 void Native::BeginModal(TNativeControl* Form) {
   Form->Modal = true;
+  ++ModalBegun;
   Show(Form);
 }
 
 void Native::EndModal(TNativeControl* Form) {
+  --ModalBegun;
   Form->Modal = false;
   Hide(Form);
 }

@@ -42,6 +42,30 @@ struct TEventStep {
   TKey Key;
 };
 
+// The probe layout's handlers, doing nothing.
+THandlerTable ProbeHandlers() {
+  return THandlerTable{.Notify = {{"ButtonClick", [](TObject*) {}}},
+                       .Key = {{"FormKeyUp", [](TObject*, Word&, TShiftState) {}},
+                               {"EditKeyUp", [](TObject*, Word&, TShiftState) {}}}};
+}
+
+TRect BoundsOf(const TControl* Control) {
+  return {Control->Left(), Control->Top(), Control->Width(), Control->Height()};
+}
+
+// The probe layout with handlers that do nothing.
+std::unique_ptr<TForm> LoadedProbe() {
+  auto form = std::make_unique<TForm>(Application);
+  form->LoadLayout(ProbeLayout, ProbeHandlers());
+  return form;
+}
+
+// |2 * offset + size - room| <= 1: the window lies in the middle of the room, to the pixel.
+bool CentredIn(int offset, int size, int room) {
+  return std::abs(2 * offset + size - room) <= 1;
+}
+
+// A form shown with the probe's layout, its handlers logging what they see.
 class CoreRules : public testing::Test {
 protected:
   void SetUp() override {
@@ -173,6 +197,41 @@ TEST_F(CoreRules, TabAndShiftTabFollowTheTabOrder) {
   EXPECT_EQ(visited, (std::vector<std::string>{"Button2", "Edit1", "Edit2", "Button1", "Edit2", "Edit1"}));
 }
 
+// Controls of the same tab order follow the order they were made in; a form
+// with nothing to focus keeps the focus where it is.
+TEST_F(CoreRules, TabGoesByTheOrderOfMakingAmongEqualTabOrders) {
+  struct TCase {
+    const char* Case;
+    std::vector<int> TabOrders;  // of the edits made, in order; none for a bare form
+    std::vector<std::string> Visited;  // the focused control after each of three Tabs
+  };
+  const TCase cases[] = {
+      {"equal_orders", {0, 0, 1}, {"E1", "E2", "E0"}},
+      {"all_equal", {5, 5, 5}, {"E1", "E2", "E0"}},
+      {"nothing_to_focus", {}, {"none", "none", "none"}},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    TForm form(Application);
+    form.SetClientSize(200, 100);
+    for (std::size_t i = 0; i < row.TabOrders.size(); ++i) {
+      auto* edit = new TEdit(&form, &form);
+      edit->SetName("E" + std::to_string(i));
+      edit->SetBounds(8, 8 + 24 * static_cast<int>(i), 100, 21);
+      edit->SetTabOrder(row.TabOrders[i]);
+    }
+    form.Show();
+    ASSERT_TRUE(WaitUntil([&form] { return Native::ActiveForm() == &form; }));
+    std::vector<std::string> visited;
+    for (int i = 0; i < 3; ++i) {
+      TControl* focused = form.ActiveControl();
+      EXPECT_EQ(RawKeyDown(focused ? focused : &form, Raw(Tab, false, 0, 9)), TKeyVerdict::Taken);
+      visited.push_back(form.ActiveControl() ? form.ActiveControl()->Name() : "none");
+    }
+    EXPECT_EQ(visited, row.Visited);
+  }
+}
+
 // Whatever takes the form away and brings it back, the control that had the
 // focus has it again: the one the core focused, or the one the system
 // reports focused (as by a click). Hidden forms come back after another
@@ -252,6 +311,7 @@ TEST_F(CoreRules, TextColorReadsOnTheFormsBackground) {
       {"white", clWhite, clBlack},
       {"yellow", 0x0000FFFF, clBlack},
       {"light_grey", 0x00C0C0C0, clBlack},
+      {"mid_grey_just_light", 0x00808080, clBlack},
       {"mid_grey_just_dark", 0x007F7F7F, clWhite},
       {"navy", 0x00800000, clWhite},
       {"pure_blue", 0x00FF0000, clWhite},
@@ -261,7 +321,75 @@ TEST_F(CoreRules, TextColorReadsOnTheFormsBackground) {
   for (const TCase& row : cases) {
     SCOPED_TRACE(row.Case);
     Form->SetColor(row.Background);
+    EXPECT_EQ(Form->Color(), row.Background);
     EXPECT_EQ(Form->TextColor(), row.Text);
+    if (const auto told = ToldWindow(Form.get())) {
+      EXPECT_EQ(told->Color, row.Background);
+      EXPECT_EQ(told->TextColor, row.Text);
+    }
+  }
+}
+
+// What a form's window is told of its colours before anyone sets them, and
+// from its stored layout.
+TEST_F(CoreRules, FormsWindowIsToldItsColours) {
+  TFormLayout aqua = ProbeLayout;
+  aqua.Color = clAqua;
+  struct TCase {
+    const char* Case;
+    const TFormLayout* Layout;
+    TColor Color;
+    TColor Text;
+  };
+  const TCase cases[] = {
+      {"new_form", nullptr, clBtnFace, clWindowText},
+      {"stored_probe", &ProbeLayout, clBtnFace, clWindowText},
+      {"stored_aqua", &aqua, clAqua, clBlack},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    TForm form(Application);
+    if (row.Layout) form.LoadLayout(*row.Layout, ProbeHandlers());
+    EXPECT_EQ(form.Color(), row.Color);
+    EXPECT_EQ(form.TextColor(), row.Text);
+    if (const auto told = ToldWindow(&form)) {
+      EXPECT_EQ(told->Color, row.Color);
+      EXPECT_EQ(told->TextColor, row.Text);
+    }
+  }
+}
+
+// Each control of a stored layout gets its caption, tab order, tag and name
+// for screen readers; a layout that names none for a control leaves it none.
+TEST_F(CoreRules, LayoutGivesEachControlWhatItStores) {
+  static constexpr TControlLayout unnamed[] = {
+      {TControlKind::ckEdit, "Edit9", 8, 8, 100, 21, "text", 0, 9, "", "", nullptr},
+  };
+  TFormLayout withUnnamed = ProbeLayout;
+  withUnnamed.Controls = unnamed;
+  TForm unnamedForm(Application);
+  unnamedForm.LoadLayout(withUnnamed, ProbeHandlers());
+  struct TCase {
+    const char* Case;
+    TControl* Control;
+    std::string Caption;
+    int TabOrder;
+    int Tag;
+    std::string AccessibleName;
+  };
+  const TCase cases[] = {
+      {"first_field", Control("Edit1"), "", 2, 1, "First field"},
+      {"first_button", Control("Button1"), "One", 0, 0, ""},
+      {"second_field", Control("Edit2"), "", 3, 2, "Second field"},
+      {"no_accessible_name_given", static_cast<TControl*>(unnamedForm.FindComponent("Edit9")), "text", 0, 9, ""},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    ASSERT_NE(row.Control, nullptr);
+    EXPECT_EQ(row.Control->Caption(), row.Caption);
+    EXPECT_EQ(row.Control->TabOrder(), row.TabOrder);
+    EXPECT_EQ(row.Control->Tag(), row.Tag);
+    EXPECT_EQ(row.Control->AccessibleName(), row.AccessibleName);
   }
 }
 
@@ -481,13 +609,15 @@ TEST_F(CoreRules, MessageDialogIsADialogWhoseTextIsALabel) {
     TMsgDlgType Type;
     const char* Caption;
     int Parts;
+    TSystemIcon Icon;
+    const char* IconName;
   };
   const TCase cases[] = {
-      {"information", mtInformation, "Information", 2},
-      {"warning", mtWarning, "Warning", 2},
-      {"error", mtError, "Error", 2},
-      {"confirmation", mtConfirmation, "Confirm", 2},
-      {"custom_without_icon", mtCustom, "", 1},
+      {"information", mtInformation, "Information", 2, TSystemIcon::Information, "Information"},
+      {"warning", mtWarning, "Warning", 2, TSystemIcon::Warning, "Warning"},
+      {"error", mtError, "Error", 2, TSystemIcon::Error, "Error"},
+      {"confirmation", mtConfirmation, "Confirm", 2, TSystemIcon::Question, "Question"},
+      {"custom_without_icon", mtCustom, "", 1, TSystemIcon::None, ""},
   };
   for (const TCase& row : cases) {
     SCOPED_TRACE(row.Case);
@@ -498,14 +628,23 @@ TEST_F(CoreRules, MessageDialogIsADialogWhoseTextIsALabel) {
       EXPECT_EQ(form.Name, row.Caption);
     }
     ASSERT_EQ(dialog->ComponentCount(), row.Parts);
-    const TAccessibleView text =
-        Native::AccessibleView(NativeHandleOf(static_cast<TControl*>(dialog->FindComponent("Message"))));
+    const auto* message = static_cast<TControl*>(dialog->FindComponent("Message"));
+    const TAccessibleView text = Native::AccessibleView(NativeHandleOf(message));
     EXPECT_EQ(text.Role, TAccessibleRole::Label);
     EXPECT_EQ(text.Name, "First line\nsecond line");
+    if (const auto told = ToldWindow(message)) {
+      EXPECT_TRUE(told->WordWrap);
+      EXPECT_TRUE(ToldWindow(dialog.get())->MessageFont);
+    }
     if (row.Parts == 2) {
-      const TAccessibleView icon =
-          Native::AccessibleView(NativeHandleOf(static_cast<TControl*>(dialog->FindComponent("Image"))));
+      const auto* image = static_cast<TImage*>(dialog->FindComponent("Image"));
+      const TAccessibleView icon = Native::AccessibleView(NativeHandleOf(image));
       EXPECT_EQ(icon.Role, TAccessibleRole::Image);
+      EXPECT_EQ(icon.Name, row.IconName);
+      EXPECT_EQ(image->Icon(), row.Icon);
+      if (const auto told = ToldWindow(image)) {
+        EXPECT_EQ(told->Icon, row.Icon);
+      }
     }
   }
 }
@@ -529,6 +668,63 @@ TEST_F(ModalRules, ResultEndsTheLoopAndTheFormBeforeItIsActiveAgain) {
   EXPECT_FALSE(Dialog->Visible());
   EXPECT_FALSE(Dialog->InModalLoop());
   delete Dialog;
+}
+
+// The loop handles messages until one sets the result, and leaves the next
+// to the loop that follows; a form shown modally again starts afresh.
+TEST_F(ModalRules, LoopEndsWithTheMessageThatSetsTheResult) {
+  std::vector<std::string> handled;
+  auto* dialog = new TForm(Application);
+  dialog->SetClientSize(120, 60);
+  PostToLoop([&handled] { handled.push_back("first"); });
+  PostToLoop([&handled, dialog] {
+    handled.push_back("result");
+    dialog->SetModalResult(mrNo);
+  });
+  PostToLoop([&handled] { handled.push_back("after"); });
+  EXPECT_EQ(dialog->ShowModal(), mrNo);
+  ASSERT_GE(handled.size(), 2u);
+  EXPECT_EQ(handled[1], "result");
+  if (OneMessageAStep()) {
+    EXPECT_EQ(handled.size(), 2u);
+  }
+  EXPECT_TRUE(WaitUntil([&handled] { return handled.size() == 3; }));
+  // Shown modally again: the earlier result does not end the new loop.
+  PostToLoop([&handled, dialog] {
+    handled.push_back("again");
+    dialog->SetModalResult(mrOk);
+  });
+  EXPECT_EQ(dialog->ShowModal(), mrOk);
+  EXPECT_EQ(handled.back(), "again");
+  delete dialog;
+  if (ModalFormsTold() >= 0) {
+    EXPECT_EQ(ModalFormsTold(), 0);
+  }
+}
+
+// Shown modally for the first time, a form is placed as its position says
+// and focuses the first of its tab order; once over, the form that was active
+// before is active again, even with another shown after it.
+TEST_F(ModalRules, FirstModalShowPlacesAndFocusesAndGivesTheActivationBack) {
+  TForm later(Application);
+  later.SetClientSize(120, 60);
+  later.Show();
+  Native::Activate(NativeHandleOf(Form.get()));
+  ASSERT_TRUE(WaitUntil([this] { return Native::ActiveForm() == Form.get(); }));
+  std::unique_ptr<TForm> dialog = LoadedProbe();
+  TRect placed{};
+  std::string focused;
+  PostToLoop([&] {
+    placed = BoundsOf(dialog.get());
+    focused = NameOfFocused(dialog.get(), "Button1");
+    dialog->SetModalResult(mrOk);
+  });
+  EXPECT_EQ(dialog->ShowModal(), mrOk);
+  const TRect primary = Native::PrimaryMonitor();
+  EXPECT_TRUE(CentredIn(placed.Left - primary.Left, placed.Width, primary.Width)) << placed.Left;
+  EXPECT_TRUE(CentredIn(placed.Top - primary.Top, placed.Height, primary.Height)) << placed.Top;
+  EXPECT_EQ(focused, "Button1");
+  EXPECT_TRUE(WaitUntil([this] { return Native::ActiveForm() == Form.get(); }));
 }
 
 TEST_F(ModalRules, DialogIsModalToScreenReadersOnlyWhileShownModally) {
@@ -568,6 +764,9 @@ TEST_F(ModalRules, CloseRequestWhileModalGivesCancel) {
 
 TEST_F(ModalRules, FormFreedInsideItsOwnLoopEndsItSafely) {
   EXPECT_EQ(RunModal([](TForm* dialog) { delete dialog; }), mrNone);
+  if (ModalFormsTold() >= 0) {
+    EXPECT_EQ(ModalFormsTold(), 0);
+  }
   // The other windows take input again: the earlier form still acts on keys.
   Play({{TStep::Down, "Edit1", LetterA}, {TStep::Up, "Edit1", LetterA}});
   EXPECT_EQ(Log, (std::vector<std::string>{"form:fmProbe:65", "edit:Edit1:65"}));
@@ -650,6 +849,8 @@ TEST_F(CoreRules, ControlOwnedElsewhereOutlivesItsFormSafely) {
   RawMouseUp(label, TMouseButton::mbLeft, true);
   EXPECT_EQ(RawKeyDown(label, Raw(LetterA, false, 0, 'a')), TKeyVerdict::Native);
   label->SetBounds(1, 2, 3, 4);
+  label->SetFocus();
+  EXPECT_FALSE(label->Focused());
   EXPECT_EQ(label->Caption(), "");
   EXPECT_EQ(Log, (std::vector<std::string>{"label"}));
 }
@@ -675,6 +876,12 @@ TEST_F(CoreRules, BoundsTheCoreSetsAreNotTakenForTheUsersAndTheSystemsAre) {
     EXPECT_EQ((TRect{Form->Left(), Form->Top(), Form->Width(), Form->Height()}), row.Set);
     EXPECT_EQ(Form->ClientWidth(), row.ClientWidth);
     EXPECT_EQ(Form->ClientHeight(), row.ClientHeight);
+    if (const auto told = ToldWindow(Form.get())) {
+      const TFrameMetrics frame = Form->Frame();
+      EXPECT_EQ(told->Bounds, row.Set);
+      EXPECT_EQ(told->Client, (TRect{row.Set.Left + frame.Border, row.Set.Top + frame.CaptionHeight + frame.Border,
+                                     row.ClientWidth, row.ClientHeight}));
+    }
   }
   Form->SetBorderStyle(TBorderStyle::bsSizeable);
   Form->SetBounds(100, 50, 253, 110);
@@ -688,19 +895,6 @@ TEST_F(CoreRules, BoundsTheCoreSetsAreNotTakenForTheUsersAndTheSystemsAre) {
   EXPECT_EQ(Control("Edit2")->Top(), 41);
 }
 
-TRect BoundsOf(const TControl* Control) {
-  return {Control->Left(), Control->Top(), Control->Width(), Control->Height()};
-}
-
-// The probe layout with handlers that do nothing.
-std::unique_ptr<TForm> LoadedProbe() {
-  auto form = std::make_unique<TForm>(Application);
-  form->LoadLayout(ProbeLayout, THandlerTable{.Notify = {{"ButtonClick", [](TObject*) {}}},
-                                              .Key = {{"FormKeyUp", [](TObject*, Word&, TShiftState) {}},
-                                                      {"EditKeyUp", [](TObject*, Word&, TShiftState) {}}}});
-  return form;
-}
-
 // Twenty words of nine letters: 1194 pixels of the fake message font in one line.
 std::string TwentyWords() {
   std::string text;
@@ -709,11 +903,6 @@ std::string TwentyWords() {
     text.append(9, static_cast<char>('a' + i));
   }
   return text;
-}
-
-// |2 * offset + size - room| <= 1: the window lies in the middle of the room, to the pixel.
-bool CentredIn(int offset, int size, int room) {
-  return std::abs(2 * offset + size - room) <= 1;
 }
 
 TEST_F(CoreRules, WindowAndMessageDialogAreCentredOnThePrimaryMonitor) {
@@ -793,6 +982,12 @@ TEST_F(CoreRules, StoredLayoutScalesToTheScreensPixelsPerInch) {
     EXPECT_EQ(BoundsOf(static_cast<TControl*>(form->FindComponent("Button1"))), row.Button1);
     EXPECT_EQ(BoundsOf(static_cast<TControl*>(form->FindComponent("Edit2"))), row.Edit2);
     EXPECT_EQ(form->FontHeight(), row.FontHeight);
+    EXPECT_EQ(form->FontName(), "MS Sans Serif");
+    if (const auto told = ToldWindow(static_cast<TControl*>(form->FindComponent("Edit2")))) {
+      EXPECT_EQ(told->Bounds, row.Edit2);
+      EXPECT_EQ(ToldWindow(form.get())->Bounds, row.Outer);
+      EXPECT_EQ(ToldWindow(form.get())->FontHeight, row.FontHeight);
+    }
     if (!screenSet) continue;
     form->Show();
     EXPECT_EQ(BoundsOf(form.get()), row.Centred);
@@ -890,6 +1085,9 @@ TEST_F(CoreRules, BorderStyleReachesTheWindow) {
     EXPECT_EQ(Native::AccessibleView(NativeHandleOf(Form.get())).Role, row.Role);
     EXPECT_EQ(Form->Width(), 253);
     EXPECT_EQ(Form->ClientWidth(), row.ClientWidth);
+    if (const auto told = ToldWindow(Form.get())) {
+      EXPECT_EQ(told->Client.Width, row.ClientWidth);
+    }
   }
 }
 

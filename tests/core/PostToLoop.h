@@ -5,14 +5,19 @@
 // selection, a button drawn down, the screen's cursor.
 #pragma once
 
-#include "platform/Types.h"
+#include "platform/Controls.h"
+#include "platform/common/Native.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 class TControl;
 
 void PostToLoop(std::function<void()> Message);
+// Whether a loop's step handles one posted message (the fake back end, Win32)
+// or every one waiting (Qt's event loop).
+bool OneMessageAStep();
 // Handles messages until Done holds, waking for each one the system sends,
 // for at most two seconds; Done's last answer. The fake back end handles
 // what is waiting and answers at once: nothing of it comes later.
@@ -31,3 +36,22 @@ TCursor ShownCursor();
 int CursorsSet();
 // Whether the form's window has the dialog frame.
 bool DrawnWithDialogFrame(const TControl* Form);
+
+// What a native window was told last, where the back end keeps it as told
+// (the fake one); nullopt where the system keeps it its own way.
+struct TToldWindow {
+  TRect Bounds;  // a form's outer rectangle, a control's in its form's client area
+  TRect Client;  // a form's client area on the screen
+  std::string FontName;
+  int FontHeight;
+  bool MessageFont;
+  TColor Color;
+  TColor TextColor;
+  TSystemIcon Icon;
+  bool WordWrap;
+  bool Modal;
+};
+std::optional<TToldWindow> ToldWindow(const TControl* Control);
+// How many forms the system was told to show modally and not told to end,
+// gone ones included; -1 where the back end cannot tell.
+int ModalFormsTold();

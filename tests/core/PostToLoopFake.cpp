@@ -37,3 +37,18 @@ int CursorsSet() {
 bool DrawnWithDialogFrame(const TControl* Form) {
   return FakeWindowOf(Form)->Style == TBorderStyle::bsDialog;
 }
+
+std::optional<TToldWindow> ToldWindow(const TControl* Control) {
+  const TNativeControl* native = FakeWindowOf(Control);
+  if (!native) return std::nullopt;
+  return TToldWindow{native->Bounds,   native->Client,    native->FontName, native->FontHeight, native->MessageFont,
+                     native->Color,    native->TextColor, native->Icon,     native->WordWrap,   native->Modal};
+}
+
+int ModalFormsTold() {
+  return FakeModalFormsTold();
+}
+
+bool OneMessageAStep() {
+  return true;
+}

@@ -53,3 +53,15 @@ int CursorsSet() {
 bool DrawnWithDialogFrame(const TControl* Form) {
   return NativeWidget(Form)->windowType() == Qt::Dialog;
 }
+
+std::optional<TToldWindow> ToldWindow(const TControl*) {
+  return std::nullopt;
+}
+
+int ModalFormsTold() {
+  return -1;
+}
+
+bool OneMessageAStep() {
+  return false;
+}

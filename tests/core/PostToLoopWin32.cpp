@@ -73,3 +73,15 @@ int CursorsSet() {
 bool DrawnWithDialogFrame(const TControl* Form) {
   return (GetWindowLongW(NativeWindow(Form), GWL_EXSTYLE) & WS_EX_DLGMODALFRAME) != 0;
 }
+
+std::optional<TToldWindow> ToldWindow(const TControl*) {
+  return std::nullopt;
+}
+
+int ModalFormsTold() {
+  return -1;
+}
+
+bool OneMessageAStep() {
+  return true;
+}
