@@ -3,6 +3,7 @@
 // checks holds for all.
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
+#include "platform/Random.h"
 #include "platform/SysUtils.h"
 #include "platform/common/Native.h"
 #include "tests/core/PostToLoop.h"
@@ -35,7 +36,8 @@ constexpr TKey Space{-65, VK_SPACE};
 constexpr TKey Tab{-23, VK_TAB};
 constexpr TKey LetterA{-38, 'A'};
 
-enum class TStep { Down, Repeat, Up, Deactivate, MouseDown };
+// RepeatUp: the release of an auto-repeat pair, as X11 sends while a key is held.
+enum class TStep { Down, Repeat, RepeatUp, Up, Deactivate, MouseDown };
 struct TEventStep {
   TStep Step;
   const char* Target;
@@ -110,6 +112,7 @@ protected:
       switch (step.Step) {
         case TStep::Down: RawKeyDown(target, Raw(step.Key)); break;
         case TStep::Repeat: RawKeyDown(target, Raw(step.Key, true)); break;
+        case TStep::RepeatUp: RawKeyUp(target, Raw(step.Key, true)); break;
         case TStep::Up: RawKeyUp(target, Raw(step.Key)); break;
         case TStep::Deactivate: RawDeactivated(Form.get()); break;
         case TStep::MouseDown: RawMouseDown(target, TMouseButton::mbLeft); break;
@@ -163,9 +166,16 @@ TEST_F(CoreRules, KeyUpBookkeeping) {
       {"mouse_press_lets_a_space_held_button_go_unclicked",
        {{TStep::Down, "Button1", Space}, {TStep::MouseDown, "Button1", {}}, {TStep::Up, "Button1", Space}},
        {"form:fmProbe:32"}},
-      {"auto_repeat_release_is_no_release",
-       {{TStep::Down, "Edit1", LetterA}, {TStep::Repeat, "Edit1", LetterA}, {TStep::Up, "Edit1", LetterA}},
+      {"auto_repeat_pairs_give_no_release",
+       {{TStep::Down, "Edit1", LetterA}, {TStep::RepeatUp, "Edit1", LetterA}, {TStep::Repeat, "Edit1", LetterA},
+        {TStep::RepeatUp, "Edit1", LetterA}, {TStep::Repeat, "Edit1", LetterA}, {TStep::Up, "Edit1", LetterA}},
        {"form:fmProbe:65", "edit:Edit1:65"}},
+      {"space_held_by_auto_repeat_pairs_clicks_once_let_go",
+       {{TStep::Down, "Button1", Space}, {TStep::RepeatUp, "Button1", Space}, {TStep::Repeat, "Button1", Space},
+        {TStep::Up, "Button1", Space}},
+       {"form:fmProbe:32", "click:Button1"}},
+      {"key_on_the_form_itself_reaches_it_once", {{TStep::Down, "", LetterA}, {TStep::Up, "", LetterA}},
+       {"form:fmProbe:65"}},
   };
   for (const TCase& row : cases) {
     SCOPED_TRACE(row.Case);
@@ -184,6 +194,13 @@ TEST_F(CoreRules, FormHandlerThatClearsTheKeyKeepsItFromTheControl) {
   Play({{TStep::Down, "Edit1", LetterA}, {TStep::Up, "Edit1", LetterA}, {TStep::Down, "Edit1", Enter},
         {TStep::Up, "Edit1", Enter}});
   EXPECT_EQ(Log, (std::vector<std::string>{"form:65", "form:13", "edit:Edit1:13"}));
+  // Without key preview the form's handlers see only the keys of the form itself.
+  Form->SetKeyPreview(false);
+  Form->OnKeyPress = [this](TObject*, char& key) { Log.push_back("press:" + std::to_string(key)); };
+  Log.clear();
+  Play({{TStep::Down, "Edit1", Enter}, {TStep::Up, "Edit1", Enter}});
+  RawKeyDown(Control("Edit1"), Raw(LetterA, false, 0, 'a'));
+  EXPECT_EQ(Log, (std::vector<std::string>{"edit:Edit1:13"}));
 }
 
 TEST_F(CoreRules, TabAndShiftTabFollowTheTabOrder) {
@@ -808,20 +825,30 @@ TEST_F(ModalRules, KeysReportedForAnotherFormReachTheModalForm) {
 TEST_F(ModalRules, MousePressesClicksAndCloseRequestsForAnotherFormDoNothing) {
   Form->OnClick = [this](TObject*) { Log.push_back("click:form"); };
   bool stillShown = false;
+  // Pressed before the dialog came up, let go of while it is up.
+  RawMouseDown(Form.get(), TMouseButton::mbLeft);
   RunModal([&](TForm* dialog) {
-    RawMouseDown(Form.get(), TMouseButton::mbLeft);
     RawMouseUp(Form.get(), TMouseButton::mbLeft, true);
     RawButtonClicked(Control("Button1"));
     RawCloseRequest(Form.get());
     stillShown = Form->Visible();
     dialog->SetModalResult(mrOk);
   });
+  delete Dialog;
   EXPECT_TRUE(stillShown);
+  EXPECT_TRUE(Log.empty());
+  RawMouseUp(Form.get(), TMouseButton::mbLeft, false);
+  // Pressed while the dialog is up, let go of once it is gone: the press was never the form's.
+  RunModal([this](TForm* dialog) {
+    RawMouseDown(Form.get(), TMouseButton::mbLeft);
+    dialog->SetModalResult(mrOk);
+  });
+  delete Dialog;
+  RawMouseUp(Form.get(), TMouseButton::mbLeft, true);
   EXPECT_TRUE(Log.empty());
   // Once the dialog is gone the form takes them again.
   RawButtonClicked(Control("Button1"));
   EXPECT_EQ(Log, (std::vector<std::string>{"click:Button1"}));
-  delete Dialog;
 }
 
 TEST_F(ModalRules, AnotherFormActivatedPassesTheActivationToTheModalForm) {
@@ -848,6 +875,7 @@ TEST_F(CoreRules, ControlOwnedElsewhereOutlivesItsFormSafely) {
   RawMouseDown(label, TMouseButton::mbLeft);
   RawMouseUp(label, TMouseButton::mbLeft, true);
   EXPECT_EQ(RawKeyDown(label, Raw(LetterA, false, 0, 'a')), TKeyVerdict::Native);
+  EXPECT_EQ(RawKeyUp(label, Raw(LetterA)), TKeyVerdict::Native);
   label->SetBounds(1, 2, 3, 4);
   label->SetFocus();
   EXPECT_FALSE(label->Focused());
@@ -934,7 +962,16 @@ TEST_F(CoreRules, WindowAndMessageDialogAreCentredOnThePrimaryMonitor) {
     EXPECT_EQ(BoundsOf(window.get()), row.Window);
     const std::unique_ptr<TMessageForm> dialog(CreateMessageDialog(TwentyWords(), mtInformation, 0));
     EXPECT_EQ(BoundsOf(dialog.get()), row.Dialog);
-    EXPECT_EQ(static_cast<TControl*>(dialog->FindComponent("Message"))->Width(), row.TextWidth);
+    const auto* message = static_cast<TControl*>(dialog->FindComponent("Message"));
+    EXPECT_EQ(message->Width(), row.TextWidth);
+    // The icon in the margin (12 x 13 of the fake font's dialog units), the
+    // text the icon's width and a spacing of 15 after it.
+    EXPECT_EQ(BoundsOf(static_cast<TControl*>(dialog->FindComponent("Image"))), (TRect{12, 13, 32, 32}));
+    EXPECT_EQ(message->Left(), 59);
+    EXPECT_EQ(message->Top(), 13);
+    if (const auto told = ToldWindow(message)) {
+      EXPECT_EQ(told->Bounds, BoundsOf(message));
+    }
   }
   if (!systemScreen) return;
   // The system's own screen: its primary monitor, wherever it lies.
@@ -1047,6 +1084,9 @@ TEST_F(CoreRules, ButtonHeldBySpaceIsDrawnDownUntilLetGo) {
   const TCase cases[] = {
       {"space_down", {{TStep::Down, "Button1", Space}}, true},
       {"space_held", {{TStep::Down, "Button1", Space}, {TStep::Repeat, "Button1", Space}}, true},
+      {"space_held_by_auto_repeat_pairs",
+       {{TStep::Down, "Button1", Space}, {TStep::RepeatUp, "Button1", Space}, {TStep::Repeat, "Button1", Space}},
+       true},
       {"space_up", {{TStep::Down, "Button1", Space}, {TStep::Up, "Button1", Space}}, false},
       {"tab_away", {{TStep::Down, "Button1", Space}, {TStep::Down, "Button1", Tab}}, false},
       {"window_deactivated", {{TStep::Down, "Button1", Space}, {TStep::Deactivate, "", {}}}, false},
@@ -1135,6 +1175,115 @@ TEST(CommandLine, WordsHandedToTheStartUpAreTheParameters) {
   const std::string executable = ParamStr(0);
   EXPECT_EQ(executable.substr(0, 1), std::string(1, PathDelim));
   EXPECT_NE(executable.find("core_tests"), std::string::npos) << executable;
+}
+
+// A file's directory and a changed extension, by this system's delimiters.
+TEST(FileNames, DirectoryAndExtensionBySystemDelimiters) {
+  struct TCase {
+    const char* Case;
+    std::string Path;
+    std::string Dir;
+    std::string WithBak;  // ChangeFileExt(Path, ".bak")
+  };
+#ifdef _WIN32
+  const TCase cases[] = {
+      {"in_a_directory", "C:\\opt\\x\\tool.exe", "C:\\opt\\x", "C:\\opt\\x\\tool.bak"},
+      {"at_the_drive_root", "C:\\tool", "C:\\", "C:\\tool.bak"},
+      {"after_the_drive_alone", "C:tool.a.b", "C:", "C:tool.a.bak"},
+      {"dot_in_the_directory_only", "C:\\x.d\\tool", "C:\\x.d", "C:\\x.d\\tool.bak"},
+      {"double_delimiter_kept", "\\\\srv", "\\\\", "\\\\srv.bak"},
+      {"no_directory", "tool.txt", "", "tool.bak"},
+  };
+#else
+  const TCase cases[] = {
+      {"in_a_directory", "/opt/x/tool.exe", "/opt/x", "/opt/x/tool.bak"},
+      {"at_the_root", "/tool", "/", "/tool.bak"},
+      {"two_dots", "/opt/tool.a.b", "/opt", "/opt/tool.a.bak"},
+      {"dot_in_the_directory_only", "/x.d/tool", "/x.d", "/x.d/tool.bak"},
+      {"double_delimiter_kept", "//srv", "//", "//srv.bak"},
+      {"trailing_delimiter", "/opt/x/", "/opt/x", "/opt/x/.bak"},
+      {"no_directory", "tool.txt", "", "tool.bak"},
+      {"dot_file", ".profile", "", ".bak"},
+  };
+#endif
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    EXPECT_EQ(ExtractFileDir(row.Path), row.Dir);
+    EXPECT_EQ(ChangeFileExt(row.Path, ".bak"), row.WithBak);
+  }
+}
+
+// An entry's attribute word is asked of the system once, only where the
+// listing could not tell it all.
+TEST(DirEntry, AttributesAskedOnceWhereTheListingCannotTell) {
+  static int asked = 0;
+  const auto complete = [](const TDirEntry& entry, const void* listing) {
+    ++asked;
+    return entry.KnownAttr() | *static_cast<const int*>(listing);
+  };
+  const int readOnly = faReadOnly;
+  struct TCase {
+    const char* Case;
+    TDirEntry::TCompleteAttr Complete;
+    int Attr;
+    int Asked;
+  };
+  const TCase cases[] = {
+      {"known_whole", nullptr, faArchive, 0},
+      {"completed_by_the_system", complete, faArchive | faReadOnly, 1},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    asked = 0;
+    const TDirEntry entry("f", faArchive, row.Complete, &readOnly);
+    EXPECT_EQ(entry.Attr(), row.Attr);
+    EXPECT_EQ(entry.Attr(), row.Attr);
+    EXPECT_EQ(asked, row.Asked);
+  }
+}
+
+// The message text's line breaks: CR, LF and CR LF each one line break.
+TEST(MessageDialog, LineBreaksOfAnyKindAreOne) {
+  struct TCase {
+    const char* Case;
+    std::string Text;
+    std::string Shown;
+  };
+  const TCase cases[] = {
+      {"cr", "a\rb", "a\nb"},
+      {"cr_lf", "a\r\nb", "a\nb"},
+      {"lf", "a\nb", "a\nb"},
+      {"cr_cr_lf", "a\r\r\nb", "a\n\nb"},
+      {"lf_cr", "a\n\rb", "a\n\nb"},
+      {"cr_at_the_end", "a\r", "a\n"},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    EXPECT_EQ(DialogLineBreaks(row.Text), row.Shown);
+  }
+}
+
+// The run-time library's generator: the same sequence for the same seed.
+TEST(Random, SequenceOfASeed) {
+  struct TCase {
+    const char* Case;
+    std::uint32_t Seed;
+    std::vector<int> Drawn;  // Random(1000), five times
+    std::uint32_t SeedAfter;
+  };
+  const TCase cases[] = {
+      {"zero", 0, {0, 31, 861, 202, 272}, 1172187917u},
+      {"small", 12345, {385, 289, 79, 553, 633}, 2721613530u},
+      {"largest", 0xFFFFFFFFu, {968, 201, 519, 132, 874}, 3754609368u},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    RandSeed = row.Seed;
+    std::vector<int> drawn;
+    for (int i = 0; i < 5; ++i) drawn.push_back(Random(1000));
+    EXPECT_EQ(drawn, row.Drawn);
+    EXPECT_EQ(RandSeed, row.SeedAfter);
+  }
 }
 
 TEST(ApplicationTitle, FileNameUpToTheFirstDotLowerCasedAfterTheFirstLetter) {
