@@ -25,19 +25,23 @@ void PrintTo(const TRect& Rect, std::ostream* Out) {
 
 namespace {
 
-// One key as both back ends report it: an identity for the physical key and its code.
+// One key as the back ends report it: an identity for the physical key (the
+// X11 key code, negated, as the Qt back end makes it), its code and the
+// character it gives.
 struct TKey {
   int Identity;
   Word Code;
+  char Char;
 };
-constexpr TKey Enter{-36, VK_RETURN};
-constexpr TKey Esc{-9, VK_ESCAPE};
-constexpr TKey Space{-65, VK_SPACE};
-constexpr TKey Tab{-23, VK_TAB};
-constexpr TKey LetterA{-38, 'A'};
+constexpr TKey Enter{-36, VK_RETURN, 13};
+constexpr TKey Esc{-9, VK_ESCAPE, 27};
+constexpr TKey Space{-65, VK_SPACE, ' '};
+constexpr TKey Tab{-23, VK_TAB, 9};
+constexpr TKey LetterA{-38, 'A', 'a'};
 
 // RepeatUp: the release of an auto-repeat pair, as X11 sends while a key is held.
-enum class TStep { Down, Repeat, RepeatUp, Up, Deactivate, MouseDown };
+// FocusForm: the system puts the focus on the form's own window.
+enum class TStep { Down, Repeat, RepeatUp, Up, Deactivate, Click, FocusForm };
 struct TEventStep {
   TStep Step;
   const char* Target;
@@ -110,12 +114,13 @@ protected:
     for (const TEventStep& step : steps) {
       TControl* target = Target(step.Target);
       switch (step.Step) {
-        case TStep::Down: RawKeyDown(target, Raw(step.Key)); break;
-        case TStep::Repeat: RawKeyDown(target, Raw(step.Key, true)); break;
-        case TStep::RepeatUp: RawKeyUp(target, Raw(step.Key, true)); break;
-        case TStep::Up: RawKeyUp(target, Raw(step.Key)); break;
-        case TStep::Deactivate: RawDeactivated(Form.get()); break;
-        case TStep::MouseDown: RawMouseDown(target, TMouseButton::mbLeft); break;
+        case TStep::Down: DeliverKey(target, Raw(step.Key, false, 0, step.Key.Char), false); break;
+        case TStep::Repeat: DeliverKey(target, Raw(step.Key, true, 0, step.Key.Char), false); break;
+        case TStep::RepeatUp: DeliverKey(target, Raw(step.Key, true), true); break;
+        case TStep::Up: DeliverKey(target, Raw(step.Key), true); break;
+        case TStep::Deactivate: DeliverDeactivation(Form.get()); break;
+        case TStep::Click: DeliverClick(target); break;
+        case TStep::FocusForm: Native::SetFocus(NativeHandleOf(Form.get())); break;
       }
     }
   }
@@ -164,7 +169,7 @@ TEST_F(CoreRules, KeyUpBookkeeping) {
        {{TStep::Down, "Edit1", Space}, {TStep::Up, "Edit1", Space}},
        {"form:fmProbe:32", "edit:Edit1:32"}},
       {"mouse_press_lets_a_space_held_button_go_unclicked",
-       {{TStep::Down, "Button1", Space}, {TStep::MouseDown, "Button1", {}}, {TStep::Up, "Button1", Space}},
+       {{TStep::Down, "Button1", Space}, {TStep::Click, "Edit1", {}}, {TStep::Up, "Button1", Space}},
        {"form:fmProbe:32"}},
       {"auto_repeat_pairs_give_no_release",
        {{TStep::Down, "Edit1", LetterA}, {TStep::RepeatUp, "Edit1", LetterA}, {TStep::Repeat, "Edit1", LetterA},
@@ -174,7 +179,8 @@ TEST_F(CoreRules, KeyUpBookkeeping) {
        {{TStep::Down, "Button1", Space}, {TStep::RepeatUp, "Button1", Space}, {TStep::Repeat, "Button1", Space},
         {TStep::Up, "Button1", Space}},
        {"form:fmProbe:32", "click:Button1"}},
-      {"key_on_the_form_itself_reaches_it_once", {{TStep::Down, "", LetterA}, {TStep::Up, "", LetterA}},
+      {"key_on_the_form_itself_reaches_it_once",
+       {{TStep::FocusForm, "", {}}, {TStep::Down, "", LetterA}, {TStep::Up, "", LetterA}},
        {"form:fmProbe:65"}},
   };
   for (const TCase& row : cases) {
@@ -471,8 +477,8 @@ TEST_F(CoreRules, FirstShowSelectsTheTextOfAFieldFirstInTheTabOrder) {
 }
 
 TEST_F(CoreRules, KeysTheCoreTakesAreKeptFromTheNativeControl) {
-  constexpr TKey Alt{-64, VK_MENU};
-  constexpr TKey F10{-76, 121};
+  constexpr TKey Alt{-64, VK_MENU, 0};
+  constexpr TKey F10{-76, 121, 0};
   struct TCase {
     const char* Case;
     const char* Target;
@@ -1090,7 +1096,7 @@ TEST_F(CoreRules, ButtonHeldBySpaceIsDrawnDownUntilLetGo) {
       {"space_up", {{TStep::Down, "Button1", Space}, {TStep::Up, "Button1", Space}}, false},
       {"tab_away", {{TStep::Down, "Button1", Space}, {TStep::Down, "Button1", Tab}}, false},
       {"window_deactivated", {{TStep::Down, "Button1", Space}, {TStep::Deactivate, "", {}}}, false},
-      {"mouse_pressed", {{TStep::Down, "Button1", Space}, {TStep::MouseDown, "Button1", {}}}, false},
+      {"mouse_pressed_elsewhere", {{TStep::Down, "Button1", Space}, {TStep::Click, "Edit1", {}}}, false},
       {"enter_draws_nothing", {{TStep::Down, "Button1", Enter}}, false},
       {"space_in_an_edit_draws_no_button", {{TStep::Down, "Edit1", Space}}, false},
   };

@@ -62,4 +62,46 @@ TEST(FakeStartup, ShutdownLeavesNothingAndTheNextStartUpBeginsAfresh) {
   EXPECT_EQ(ParamCount(), 2);
 }
 
+// The main form's life, from the first form made to the end of the loop; the
+// platform is started again after it, as a terminated application stays so.
+TEST(FakeStartup, MainFormRunsTheLoopAndItsClosingEndsIt) {
+  TForm* main = nullptr;
+  TForm* second = nullptr;
+  Application->CreateForm(main);
+  Application->CreateForm(second);
+  EXPECT_EQ(Application->MainForm(), main);
+  bool handled = false;
+  PostToLoop([&handled] { handled = true; });
+  Application->ProcessMessages();
+  EXPECT_TRUE(handled);
+  // Closing another form hides it and ends nothing.
+  second->Show();
+  second->Close();
+  EXPECT_FALSE(second->Visible());
+  EXPECT_FALSE(Application->Terminated());
+  bool shownInTheLoop = false;
+  PostToLoop([main, &shownInTheLoop] {
+    shownInTheLoop = main->Visible();
+    main->Close();
+  });
+  bool leftForLater = false;
+  PostToLoop([&leftForLater] { leftForLater = true; });
+  Application->Run();
+  EXPECT_TRUE(shownInTheLoop);
+  EXPECT_TRUE(Application->Terminated());
+  EXPECT_FALSE(main->Visible());
+  EXPECT_FALSE(leftForLater);
+  // Once terminated, neither the main loop nor a modal one runs again.
+  Application->Run();
+  EXPECT_FALSE(main->Visible());
+  EXPECT_EQ(second->ShowModal(), mrNone);
+  EXPECT_FALSE(leftForLater);
+  delete main;
+  EXPECT_EQ(Application->MainForm(), nullptr);
+  Application->DestroyForms();
+  EXPECT_EQ(Application->ComponentCount(), 0);
+  PlatformShutdown();
+  StartWith("/opt/tools/core_tests_fake");
+}
+
 }  // namespace

@@ -14,6 +14,19 @@
 
 class TControl;
 
+// The user's input as the linked back end gets it from its system: the raw
+// events themselves on the fake back end; on Qt, key, mouse and activation
+// events sent to the widget through Qt's event path, so the back end's event
+// filter and key translation make the raw events; under Wine, WM_KEYDOWN (its
+// WM_CHAR posted before it, as TranslateMessage does), WM_KEYUP, mouse and
+// activation messages through the window procedures. The rows of event
+// sequences go this way; the rows that check the core's verdict on one key
+// call the raw events, as the verdict is the core's answer to the back end.
+void DeliverKey(TControl* Target, const TRawKey& Key, bool Up);
+// The left button pressed and let go of inside Target.
+void DeliverClick(TControl* Target);
+void DeliverDeactivation(TForm* Form);
+
 void PostToLoop(std::function<void()> Message);
 // Whether a loop's step handles one posted message (the fake back end, Win32)
 // or every one waiting (Qt's event loop).

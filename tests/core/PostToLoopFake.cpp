@@ -2,6 +2,20 @@
 #include "platform/fake/Backend.h"
 #include "tests/core/PostToLoop.h"
 
+void DeliverKey(TControl* Target, const TRawKey& Key, bool Up) {
+  if (Up) RawKeyUp(Target, Key);
+  else RawKeyDown(Target, Key);
+}
+
+void DeliverClick(TControl* Target) {
+  RawMouseDown(Target, TMouseButton::mbLeft);
+  RawMouseUp(Target, TMouseButton::mbLeft, true);
+}
+
+void DeliverDeactivation(TForm* Form) {
+  RawDeactivated(Form);
+}
+
 void PostToLoop(std::function<void()> Message) {
   FakePost(std::move(Message));
 }

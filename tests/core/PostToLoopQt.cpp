@@ -5,10 +5,61 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaObject>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+
+namespace {
+
+// The Qt key of the keys the rows press.
+Qt::Key QtKeyOf(Word Code, TShiftState Shift) {
+  if (Code >= 'A' && Code <= 'Z') return static_cast<Qt::Key>(Qt::Key_A + (Code - 'A'));
+  if (Code >= VK_F1 && Code < VK_F1 + 24) return static_cast<Qt::Key>(Qt::Key_F1 + (Code - VK_F1));
+  switch (Code) {
+    case VK_RETURN: return Qt::Key_Return;
+    case VK_ESCAPE: return Qt::Key_Escape;
+    case VK_SPACE: return Qt::Key_Space;
+    case VK_TAB: return (Shift & ssShift) ? Qt::Key_Backtab : Qt::Key_Tab;
+    case VK_MENU: return Qt::Key_Alt;
+    default: return Qt::Key_unknown;
+  }
+}
+
+Qt::KeyboardModifiers ModifiersOf(TShiftState Shift) {
+  Qt::KeyboardModifiers modifiers;
+  if (Shift & ssShift) modifiers |= Qt::ShiftModifier;
+  if (Shift & ssCtrl) modifiers |= Qt::ControlModifier;
+  if (Shift & ssAlt) modifiers |= Qt::AltModifier;
+  return modifiers;
+}
+
+}  // namespace
+
+// The key code Qt's X11 platform gives is the key's identity in the rows, negated.
+void DeliverKey(TControl* Target, const TRawKey& Key, bool Up) {
+  const QString text = Key.Char ? QString(QChar(Key.Char)) : QString();
+  QKeyEvent event(Up ? QEvent::KeyRelease : QEvent::KeyPress, QtKeyOf(Key.Code, Key.Shift), ModifiersOf(Key.Shift),
+                  static_cast<quint32>(-Key.Identity), Key.Code, 0, text, Key.Repeat);
+  QCoreApplication::sendEvent(NativeWidget(Target), &event);
+}
+
+void DeliverClick(TControl* Target) {
+  QWidget* widget = NativeWidget(Target);
+  const QPointF inside(2, 2);
+  const QPointF global = widget->mapToGlobal(inside);
+  QMouseEvent press(QEvent::MouseButtonPress, inside, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, inside, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &release);
+}
+
+void DeliverDeactivation(TForm* Form) {
+  QEvent deactivate(QEvent::WindowDeactivate);
+  QCoreApplication::sendEvent(NativeWidget(Form), &deactivate);
+}
 
 void PostToLoop(std::function<void()> Message) {
   QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(Message), Qt::QueuedConnection);

@@ -5,7 +5,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <deque>
+#include <iterator>
 
 namespace {
 
@@ -21,6 +23,40 @@ void CALLBACK RunPosted(HWND, UINT, UINT_PTR Timer, DWORD) {
 }
 
 }  // namespace
+
+// Any scan code names the key, the same at its press and release; the shift
+// state is the thread's key state while the message is handled. Windows sends
+// no release while a key is held, only repeated presses.
+void DeliverKey(TControl* Target, const TRawKey& Key, bool Up) {
+  if (Up && Key.Repeat) return;
+  HWND window = NativeWindow(Target);
+  LPARAM data = 1 | (static_cast<LPARAM>(-Key.Identity & 0xFF) << 16);
+  if (Up) data |= static_cast<LPARAM>(3u << 30);
+  else if (Key.Repeat) data |= static_cast<LPARAM>(1u << 30);
+  BYTE saved[256];
+  GetKeyboardState(saved);
+  BYTE state[256];
+  std::copy(std::begin(saved), std::end(saved), std::begin(state));
+  state[VK_SHIFT] = (Key.Shift & ssShift) ? 0x80 : 0;
+  state[VK_CONTROL] = (Key.Shift & ssCtrl) ? 0x80 : 0;
+  state[VK_MENU] = (Key.Shift & ssAlt) ? 0x80 : 0;
+  SetKeyboardState(state);
+  // TranslateMessage posts the character before the key message is handled.
+  if (!Up && !Key.System && Key.Char) PostMessageW(window, WM_CHAR, static_cast<unsigned char>(Key.Char), data);
+  const UINT message = Key.System ? (Up ? WM_SYSKEYUP : WM_SYSKEYDOWN) : (Up ? WM_KEYUP : WM_KEYDOWN);
+  SendMessageW(window, message, Key.Code, data);
+  SetKeyboardState(saved);
+}
+
+void DeliverClick(TControl* Target) {
+  HWND window = NativeWindow(Target);
+  SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+  SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+}
+
+void DeliverDeactivation(TForm* Form) {
+  SendMessageW(NativeWindow(Form), WM_ACTIVATE, WA_INACTIVE, 0);
+}
 
 void PostToLoop(std::function<void()> Message) {
   Messages.push_back(std::move(Message));
