@@ -47,6 +47,8 @@ int FakeCursorsSet();
 void FakeRefuseNext(const std::string& Why);
 // Forms shown modally (BeginModal) and never ended (EndModal), gone ones too.
 int FakeModalFormsTold();
+// The records made and not destroyed, since the start of the program.
+int FakeWindowsLeft();
 // The record behind a control.
 const TNativeControl* FakeWindowOf(const TControl* Control);
 // Back to the state of a fresh start, between tests: no message waiting, no

@@ -14,6 +14,7 @@ std::vector<TNativeControl*> Forms;  // in the order of creation
 TNativeControl* Active = nullptr;
 TNativeControl* Focus = nullptr;
 int ModalBegun = 0;
+int Records = 0;  // made and not destroyed; not reset, as the windows live on
 
 TNativeControl* FormRecordOf(TNativeControl* Handle) {
   return Handle && Handle->Parent ? Handle->Parent : Handle;
@@ -58,6 +59,10 @@ void FakeResetWindows() {
   ModalBegun = 0;
 }
 
+int FakeWindowsLeft() {
+  return Records;
+}
+
 int FakeModalFormsTold() {
   return ModalBegun;
 }
@@ -67,6 +72,7 @@ bool FakeRefused(std::string& Failure);
 TNativeControl* Native::Create(TControl* Control, TControlKind Kind, TNativeControl* Parent, std::string& Failure) {
   if (FakeRefused(Failure)) return nullptr;
   auto* native = new TNativeControl;
+  ++Records;
   native->Control = Control;
   native->Kind = Kind;
   native->Parent = Parent;
@@ -79,9 +85,19 @@ void Native::Destroy(TNativeControl* Handle) {
   if (Handle == Focus) Focus = nullptr;
   if (Handle->Kind == TControlKind::ckForm) {
     std::erase(Forms, Handle);
-    if (Handle == Active) Active = nullptr;
     if (Focus && Focus->Parent == Handle) Focus = nullptr;
+    // The going window hears nothing more; the activation passes to the last
+    // shown window still visible, as the system passes it.
+    if (Handle == Active) {
+      Active = nullptr;
+      for (auto it = Forms.rbegin(); it != Forms.rend(); ++it)
+        if ((*it)->Visible) {
+          ActivateRecord(*it);
+          break;
+        }
+    }
   }
+  --Records;
   delete Handle;
 }
 

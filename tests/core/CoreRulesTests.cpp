@@ -869,24 +869,56 @@ TEST_F(ModalRules, AnotherFormActivatedPassesTheActivationToTheModalForm) {
   delete Dialog;
 }
 
-TEST_F(CoreRules, ControlOwnedElsewhereOutlivesItsFormSafely) {
-  TComponent owner(nullptr);
-  auto* form = new TForm(Application);
-  auto* label = new TLabel(&owner, form);
-  label->SetCaption("kept");
-  label->OnClick = [this](TObject*) { Log.push_back("label"); };
-  delete form;
-  EXPECT_EQ(label->ParentForm(), nullptr);
-  // Whatever a back end still reports for it reaches no form.
-  RawMouseDown(label, TMouseButton::mbLeft);
-  RawMouseUp(label, TMouseButton::mbLeft, true);
-  EXPECT_EQ(RawKeyDown(label, Raw(LetterA, false, 0, 'a')), TKeyVerdict::Native);
-  EXPECT_EQ(RawKeyUp(label, Raw(LetterA)), TKeyVerdict::Native);
-  label->SetBounds(1, 2, 3, 4);
-  label->SetFocus();
-  EXPECT_FALSE(label->Focused());
-  EXPECT_EQ(label->Caption(), "");
-  EXPECT_EQ(Log, (std::vector<std::string>{"label"}));
+// A control owned by another component than its form: its form gone before
+// it, or made with none. Whatever a back end still reports for it reaches no
+// form, and the windows of a form that goes go with it.
+TEST_F(CoreRules, ControlWithoutAFormIsSafe) {
+  struct TCase {
+    const char* Case;
+    bool MadeOnAForm;  // and that form freed before it
+    std::string Caption;  // its caption after that
+  };
+  const TCase cases[] = {
+      {"its_form_gone_before_it", true, ""},
+      {"made_with_no_form", false, "kept"},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    Log.clear();
+    const int windowsBefore = WindowsLeft();
+    TComponent owner(nullptr);
+    auto* form = row.MadeOnAForm ? new TForm(Application) : nullptr;
+    auto* label = new TLabel(&owner, form);
+    label->SetCaption("kept");
+    label->OnClick = [this](TObject*) { Log.push_back("label"); };
+    delete form;
+    EXPECT_EQ(label->ParentForm(), nullptr);
+    if (row.MadeOnAForm && windowsBefore >= 0) {
+      EXPECT_EQ(WindowsLeft(), windowsBefore);
+    }
+    RawMouseDown(label, TMouseButton::mbLeft);
+    RawMouseUp(label, TMouseButton::mbLeft, true);
+    EXPECT_EQ(RawKeyDown(label, Raw(LetterA, false, 0, 'a')), TKeyVerdict::Native);
+    EXPECT_EQ(RawKeyUp(label, Raw(LetterA)), TKeyVerdict::Native);
+    label->SetBounds(1, 2, 3, 4);
+    label->SetFocus();
+    EXPECT_FALSE(label->Focused());
+    EXPECT_EQ(label->Caption(), row.Caption);
+    EXPECT_EQ(Log, (std::vector<std::string>{"label"}));
+  }
+}
+
+// A form's windows go with it, its controls' first; freed while shown, it
+// leaves nothing on the screen.
+TEST_F(CoreRules, FreedFormLeavesNoWindow) {
+  const int before = WindowsLeft();
+  if (before < 0) GTEST_SKIP() << "the back end does not count its windows";
+  std::unique_ptr<TForm> form = LoadedProbe();
+  form->Show();
+  EXPECT_EQ(WindowsLeft(), before + 5);
+  form.reset();
+  EXPECT_EQ(WindowsLeft(), before);
+  EXPECT_TRUE(WaitUntil([this] { return Native::ActiveForm() == Form.get(); }));
 }
 
 TEST_F(CoreRules, BoundsTheCoreSetsAreNotTakenForTheUsersAndTheSystemsAre) {
@@ -1170,7 +1202,9 @@ TEST(CommandLine, WordsHandedToTheStartUpAreTheParameters) {
       {"first", 1, "first"},
       {"empty_word_dropped", 2, "Second word"},
       {"past_the_last_word", 3, ""},
+      {"far_past_the_last_word", 100000, ""},
       {"negative", -1, ""},
+      {"far_negative", -100000, ""},
   };
   EXPECT_EQ(ParamCount(), 2);
   for (const TCase& row : cases) {
@@ -1290,6 +1324,35 @@ TEST(Random, SequenceOfASeed) {
     EXPECT_EQ(drawn, row.Drawn);
     EXPECT_EQ(RandSeed, row.SeedAfter);
   }
+}
+
+// An owner frees what it owns, the last made first; a component freed on its
+// own leaves its owner's list.
+TEST(Components, OwnerFreesWhatItOwns) {
+  std::vector<std::string> freed;
+  class TWitness : public TComponent {
+  public:
+    TWitness(TComponent* AOwner, const std::string& AName, std::vector<std::string>& Freed)
+        : TComponent(AOwner), FFreed(Freed) {
+      SetName(AName);
+    }
+    ~TWitness() override { FFreed.push_back(Name()); }
+
+  private:
+    std::vector<std::string>& FFreed;
+  };
+  auto* owner = new TComponent(nullptr);
+  new TWitness(owner, "first", freed);
+  auto* second = new TWitness(owner, "second", freed);
+  new TWitness(second, "inner", freed);
+  new TWitness(owner, "third", freed);
+  delete owner->FindComponent("first");
+  EXPECT_EQ(owner->ComponentCount(), 2);
+  EXPECT_EQ(owner->FindComponent("first"), nullptr);
+  EXPECT_EQ(owner->FindComponent("second"), second);
+  EXPECT_EQ(owner->FindComponent(""), nullptr);
+  delete owner;
+  EXPECT_EQ(freed, (std::vector<std::string>{"first", "third", "second", "inner"}));
 }
 
 TEST(ApplicationTitle, FileNameUpToTheFirstDotLowerCasedAfterTheFirstLetter) {

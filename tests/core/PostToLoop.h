@@ -65,6 +65,9 @@ struct TToldWindow {
   bool Modal;
 };
 std::optional<TToldWindow> ToldWindow(const TControl* Control);
+// The native windows and controls that exist now, where the back end counts
+// them (the fake one); -1 where it does not.
+int WindowsLeft();
 // How many forms the system was told to show modally and not told to end,
 // gone ones included; -1 where the back end cannot tell.
 int ModalFormsTold();

@@ -66,3 +66,7 @@ int ModalFormsTold() {
 bool OneMessageAStep() {
   return true;
 }
+
+int WindowsLeft() {
+  return FakeWindowsLeft();
+}

@@ -116,3 +116,7 @@ int ModalFormsTold() {
 bool OneMessageAStep() {
   return false;
 }
+
+int WindowsLeft() {
+  return -1;
+}

@@ -121,3 +121,7 @@ int ModalFormsTold() {
 bool OneMessageAStep() {
   return true;
 }
+
+int WindowsLeft() {
+  return -1;
+}
