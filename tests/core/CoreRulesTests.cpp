@@ -857,6 +857,20 @@ TEST_F(ModalRules, MousePressesClicksAndCloseRequestsForAnotherFormDoNothing) {
   EXPECT_EQ(Log, (std::vector<std::string>{"click:Button1"}));
 }
 
+TEST_F(ModalRules, FormActiveBeforeTheDialogFreedInItsLoopIsLeftAlone) {
+  auto* before = new TForm(Application);
+  before->SetClientSize(120, 60);
+  before->Show();
+  ASSERT_TRUE(WaitUntil([before] { return Native::ActiveForm() == before; }));
+  EXPECT_EQ(RunModal([before](TForm* dialog) {
+              delete before;
+              dialog->SetModalResult(mrOk);
+            }),
+            mrOk);
+  EXPECT_FALSE(Dialog->Visible());
+  delete Dialog;
+}
+
 TEST_F(ModalRules, AnotherFormActivatedPassesTheActivationToTheModalForm) {
   TForm* activeAfter = nullptr;
   RunModal([&](TForm* dialog) {
@@ -1025,6 +1039,35 @@ TEST_F(CoreRules, WindowAndMessageDialogAreCentredOnThePrimaryMonitor) {
   const int textWidth = static_cast<TControl*>(dialog->FindComponent("Message"))->Width();
   EXPECT_GT(textWidth, 0);
   EXPECT_LE(textWidth, primary.Width / 2);
+}
+
+// A form of a designed position keeps the place its layout gives, shown
+// normally or modally.
+TEST_F(CoreRules, DesignedPositionIsKeptWhenShown) {
+  TFormLayout designed = ProbeLayout;
+  designed.Position = TPosition::poDesigned;
+  struct TCase {
+    const char* Case;
+    bool Modal;
+  };
+  const TCase cases[] = {{"shown", false}, {"shown_modally", true}};
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    TForm form(Application);
+    form.LoadLayout(designed, ProbeHandlers());
+    TRect placed{};
+    if (row.Modal) {
+      PostToLoop([&form, &placed] {
+        placed = BoundsOf(&form);
+        form.SetModalResult(mrOk);
+      });
+      form.ShowModal();
+    } else {
+      form.Show();
+      placed = BoundsOf(&form);
+    }
+    EXPECT_EQ(placed, (TRect{192, 114, 253, 110}));
+  }
 }
 
 TEST_F(CoreRules, StoredLayoutScalesToTheScreensPixelsPerInch) {

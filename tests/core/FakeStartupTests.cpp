@@ -62,6 +62,16 @@ TEST(FakeStartup, ShutdownLeavesNothingAndTheNextStartUpBeginsAfresh) {
   EXPECT_EQ(ParamCount(), 2);
 }
 
+// On the fake back end a loop with nothing left to handle would wait for
+// ever; it ends instead, and so does a modal form's.
+TEST(FakeStartup, ModalLoopWithNothingLeftToHandleEnds) {
+  TForm dialog(Application);
+  dialog.SetClientSize(120, 60);
+  EXPECT_EQ(dialog.ShowModal(), mrNone);
+  EXPECT_FALSE(dialog.Visible());
+  EXPECT_FALSE(dialog.InModalLoop());
+}
+
 // The main form's life, from the first form made to the end of the loop; the
 // platform is started again after it, as a terminated application stays so.
 TEST(FakeStartup, MainFormRunsTheLoopAndItsClosingEndsIt) {
