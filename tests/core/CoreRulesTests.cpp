@@ -1188,6 +1188,17 @@ TEST_F(CoreRules, ButtonHeldBySpaceIsDrawnDownUntilLetGo) {
   }
 }
 
+// Another control freed while Space holds a button changes nothing of it.
+TEST_F(CoreRules, ButtonHeldBySpaceOutlivesAnotherControlGoing) {
+  Control("Button1")->SetFocus();
+  Play({{TStep::Down, "Button1", Space}});
+  delete new TEdit(Form.get(), Form.get());
+  EXPECT_TRUE(DrawnPressed(Control("Button1")));
+  Play({{TStep::Up, "Button1", Space}});
+  EXPECT_FALSE(DrawnPressed(Control("Button1")));
+  EXPECT_EQ(Log, (std::vector<std::string>{"form:fmProbe:32", "click:Button1"}));
+}
+
 // The frame the form asks for is the one its window gets, and the one the
 // core's frame arithmetic and a screen reader go by.
 TEST_F(CoreRules, BorderStyleReachesTheWindow) {
