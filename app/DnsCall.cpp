@@ -41,16 +41,16 @@ void TfmDNScall::Button2Click(TObject*) {
 }
 
 void TfmDNScall::Edit1KeyUp(TObject* Sender, Word& Key, TShiftState) {
-  if (Key == VK_RETURN) Button1Click(Sender);
+  if (Key == vkReturn) Button1Click(Sender);
 }
 
 void TfmDNScall::Edit2KeyUp(TObject* Sender, Word& Key, TShiftState) {
-  if (Key == VK_RETURN) Button2Click(Sender);
+  if (Key == vkReturn) Button2Click(Sender);
 }
 
 void TfmDNScall::FormKeyUp(TObject*, Word& Key, TShiftState) {
-  if (Key == VK_ESCAPE) Close();
-  if (Key == VK_F1) ShowTypedMessage(HelpText, mtInformation);
+  if (Key == vkEscape) Close();
+  if (Key == vkF1) ShowTypedMessage(HelpText, mtInformation);
 }
 
 void DnsCallStartup() {

@@ -14,6 +14,7 @@
 //   floor <lookup> <path> <ours_us> <floor_us>
 #include "app/DnsCall.h"
 #include "app/Modules.h"
+#include "bench/LibcLookups.h"
 #include "tools/HostResolution.h"
 
 #include <QApplication>
@@ -21,9 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netdb.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -118,16 +117,7 @@ void BM_HostToAddress(benchmark::State& state, const char* name) {
 }
 
 void BM_LibcHostToAddress(benchmark::State& state, const char* name) {
-  for (auto _ : state) {
-    const hostent* host = gethostbyname(name);
-    const char* text = "";
-    if (host && host->h_addr_list[0]) {
-      in_addr address{};
-      std::memcpy(&address, host->h_addr_list[0], sizeof address);
-      text = inet_ntoa(address);
-    }
-    benchmark::DoNotOptimize(text);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(LibcHostToAddress(name));
 }
 
 void BM_AddressToHost(benchmark::State& state, const char* address) {
@@ -153,11 +143,7 @@ void BM_Floor(benchmark::State& state, const char* lookup, const char* path) {
 }
 
 void BM_LibcAddressToHost(benchmark::State& state, const char* address) {
-  for (auto _ : state) {
-    const in_addr_t value = inet_addr(address);
-    const hostent* host = gethostbyaddr(&value, 4, AF_INET);
-    benchmark::DoNotOptimize(host ? host->h_name : nullptr);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(LibcAddressToHost(address));
 }
 
 #define VESKARI_LOOKUP_BENCH(function, path, input) \

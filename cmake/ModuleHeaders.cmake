@@ -1,12 +1,32 @@
 # Each module shows its users only its own headers: an include tree in the
 # build directory links to them, so "tools/Home.h" resolves and nothing else
-# of the source tree does, for the module's own sources too.
-function(veskari_module_headers target module)
-  set(tree ${PROJECT_BINARY_DIR}/include/${module})
-  file(MAKE_DIRECTORY ${tree}/${module})
+# of the source tree does, for the module's own sources too. No target has
+# the project's root among its include directories.
+
+# Links HEADERS (relative to the source tree's PREFIX) into the include tree
+# TREE, under PREFIX, and gives TARGET that tree with SCOPE (PUBLIC, PRIVATE or
+# INTERFACE). A tree belongs to one call, which makes it anew.
+function(veskari_header_tree target scope tree prefix)
+  set(root ${PROJECT_BINARY_DIR}/include/${tree})
+  file(REMOVE_RECURSE ${root})
+  file(MAKE_DIRECTORY ${root}/${prefix})
   foreach(header IN LISTS ARGN)
-    get_filename_component(name ${header} NAME)
-    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${module}/${header} ${tree}/${module}/${header} SYMBOLIC)
+    get_filename_component(dir ${header} DIRECTORY)
+    file(MAKE_DIRECTORY ${root}/${prefix}/${dir})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${prefix}/${header} ${root}/${prefix}/${header} SYMBOLIC)
   endforeach()
-  target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${tree}>)
+  target_include_directories(${target} ${scope} $<BUILD_INTERFACE:${root}>)
+endfunction()
+
+# A module's own headers, "MODULE/Header.h", for its sources and its users.
+function(veskari_module_headers target module)
+  veskari_header_tree(${target} PUBLIC ${module} ${module} ${ARGN})
+endfunction()
+
+# The modules above the back ends (app, tools, dialogs, the core, the fake
+# back end) find the window systems' and the sockets' headers refused: the
+# directory of stand-ins that stop the build with the reason comes before the
+# system's own.
+function(veskari_refuse_system_headers target)
+  target_include_directories(${target} BEFORE PRIVATE ${PROJECT_SOURCE_DIR}/cmake/refused)
 endfunction()

@@ -12,20 +12,18 @@ public:
   virtual ~TObject() = default;
 };
 
-// Virtual-key codes, as the key-up handlers receive them; Windows has its own.
-#ifdef _WIN32
-#include <windows.h>
-#else
-constexpr Word VK_BACK = 8;
-constexpr Word VK_TAB = 9;
-constexpr Word VK_RETURN = 13;
-constexpr Word VK_SHIFT = 16;
-constexpr Word VK_CONTROL = 17;
-constexpr Word VK_MENU = 18;
-constexpr Word VK_ESCAPE = 27;
-constexpr Word VK_SPACE = 32;
-constexpr Word VK_F1 = 112;
-#endif
+// Key codes, as the key-up handlers receive them: the platform's own names,
+// with the values Windows gives its virtual keys. The back ends translate
+// their system's keys into these.
+constexpr Word vkBack = 8;
+constexpr Word vkTab = 9;
+constexpr Word vkReturn = 13;
+constexpr Word vkShift = 16;
+constexpr Word vkControl = 17;
+constexpr Word vkMenu = 18;
+constexpr Word vkEscape = 27;
+constexpr Word vkSpace = 32;
+constexpr Word vkF1 = 112;
 
 // Shift state: a set of these flags.
 using TShiftState = std::uint8_t;

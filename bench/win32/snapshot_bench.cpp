@@ -7,10 +7,9 @@
 // usage: snapshot_bench.exe DIR ENTRIES [RUNS]   (RUNS at least 5, default 9)
 //   DIR holds ENTRIES entries as bench/snapshot_bench --populate makes them.
 // Prints one line of medians, then "wine_snapshot_vs_listing value target".
+#include "bench/win32/SystemCalls.h"
 #include "platform/SysUtils.h"
 #include "tools/Home.h"
-
-#include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -25,33 +24,10 @@ namespace {
   std::exit(1);
 }
 
-double NowMs() {
-  static const double ticksPerMs = [] {
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    return static_cast<double>(frequency.QuadPart) / 1e3;
-  }();
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  return static_cast<double>(now.QuadPart) / ticksPerMs;
-}
-
 double Median(std::vector<double> Values) {
   std::sort(Values.begin(), Values.end());
   const std::size_t middle = Values.size() / 2;
   return Values.size() % 2 ? Values[middle] : (Values[middle - 1] + Values[middle]) / 2;
-}
-
-// The floor: every entry once, the system's own data and nothing more.
-long BareListing() {
-  WIN32_FIND_DATAW data;
-  const HANDLE search = FindFirstFileW(L".\\*", &data);
-  if (search == INVALID_HANDLE_VALUE) return -1;
-  long entries = 0;
-  do ++entries;
-  while (FindNextFileW(search, &data));
-  FindClose(search);
-  return entries;
 }
 
 double TimeSnapshot(int& Listed) {
@@ -99,7 +75,7 @@ int main(int argc, char** argv) {
   if (argc < 3) Fail("usage: snapshot_bench.exe DIR ENTRIES [RUNS]");
   const long entries = std::atol(argv[2]);
   const int runs = std::max(5, argc > 3 ? std::atoi(argv[3]) : 9);
-  if (!SetCurrentDirectoryA(argv[1])) Fail(std::string("cannot enter ") + argv[1]);
+  if (!EnterDirectory(argv[1])) Fail(std::string("cannot enter ") + argv[1]);
   const std::string dir = GetCurrentDir();
 
   // Checks the snapshot saw the directory, and warms the caches for both.

@@ -54,19 +54,19 @@ TKeyVerdict RawKeyDown(TControl* Target, const TRawKey& Key) {
   TControlState& state = StateOf(*form);
   if (!Key.Repeat) state.PressedKeys.insert(Key.Identity);
   // Alt+Space opens the window's menu, whatever has the focus: never a button's Space.
-  if (Key.System && Key.Code == VK_SPACE) return TKeyVerdict::SystemMenu;
+  if (Key.System && Key.Code == vkSpace) return TKeyVerdict::SystemMenu;
 
   const std::weak_ptr<void> alive = Target->AliveToken();
   TKeyVerdict verdict = TKeyVerdict::Native;
-  if (Key.Code == VK_TAB) {
+  if (Key.Code == vkTab) {
     ReleaseSpaceButton(form);
     form->FocusNext((Key.Shift & ssShift) != 0);
     verdict = TKeyVerdict::Taken;
-  } else if (IsButton(Target) && Key.Code == VK_RETURN) {
+  } else if (IsButton(Target) && Key.Code == vkReturn) {
     // A held key clicks once: auto-repeat presses do nothing.
     if (!Key.Repeat) static_cast<TButton*>(Target)->Click();
     verdict = TKeyVerdict::Taken;
-  } else if (IsButton(Target) && Key.Code == VK_SPACE) {
+  } else if (IsButton(Target) && Key.Code == vkSpace) {
     if (!Key.Repeat) {
       state.SpaceButton = Target;
       Native::SetPressed(NativeHandleOf(Target), true);
@@ -98,8 +98,8 @@ TKeyVerdict RawKeyUp(TControl* Target, const TRawKey& Key) {
   if (state.PressedKeys.erase(Key.Identity) == 0) return done;
 
   const std::weak_ptr<void> alive = Target->AliveToken();
-  const bool spaceClick = Key.Code == VK_SPACE && state.SpaceButton == Target;
-  if (Key.Code == VK_SPACE) ReleaseSpaceButton(form);
+  const bool spaceClick = Key.Code == vkSpace && state.SpaceButton == Target;
+  if (Key.Code == vkSpace) ReleaseSpaceButton(form);
   Word key = Key.Code;
   bool stopped = false;
   if (Target != form && form->KeyPreview() && form->OnKeyUp) {

@@ -4,6 +4,11 @@
 // key, and whether the system sent it as a system key.
 #include "platform/win32/Backend.h"
 
+// The platform's key codes are the system's virtual keys, so a key passes as it is.
+static_assert(vkBack == VK_BACK && vkTab == VK_TAB && vkReturn == VK_RETURN && vkShift == VK_SHIFT &&
+              vkControl == VK_CONTROL && vkMenu == VK_MENU && vkEscape == VK_ESCAPE && vkSpace == VK_SPACE &&
+              vkF1 == VK_F1);
+
 namespace {
 
 // The scan code and the extended-key bit name the physical key; a message

@@ -33,10 +33,10 @@ struct TKey {
   Word Code;
   char Char;
 };
-constexpr TKey Enter{-36, VK_RETURN, 13};
-constexpr TKey Esc{-9, VK_ESCAPE, 27};
-constexpr TKey Space{-65, VK_SPACE, ' '};
-constexpr TKey Tab{-23, VK_TAB, 9};
+constexpr TKey Enter{-36, vkReturn, 13};
+constexpr TKey Esc{-9, vkEscape, 27};
+constexpr TKey Space{-65, vkSpace, ' '};
+constexpr TKey Tab{-23, vkTab, 9};
 constexpr TKey LetterA{-38, 'A', 'a'};
 
 // RepeatUp: the release of an auto-repeat pair, as X11 sends while a key is held.
@@ -477,7 +477,7 @@ TEST_F(CoreRules, FirstShowSelectsTheTextOfAFieldFirstInTheTabOrder) {
 }
 
 TEST_F(CoreRules, KeysTheCoreTakesAreKeptFromTheNativeControl) {
-  constexpr TKey Alt{-64, VK_MENU, 0};
+  constexpr TKey Alt{-64, vkMenu, 0};
   constexpr TKey F10{-76, 121, 0};
   struct TCase {
     const char* Case;
@@ -799,7 +799,7 @@ TEST_F(ModalRules, FormFreedInsideItsOwnLoopEndsItSafely) {
 TEST_F(ModalRules, KeyHandlerThatFreesTheFormEndsTheLoopSafely) {
   const int result = RunModal([](TForm* dialog) {
     dialog->OnKeyPress = [dialog](TObject*, char&) { delete dialog; };
-    EXPECT_EQ(RawKeyDown(dialog, {-9, VK_ESCAPE, 0, false, 27, false}), TKeyVerdict::Taken);
+    EXPECT_EQ(RawKeyDown(dialog, {-9, vkEscape, 0, false, 27, false}), TKeyVerdict::Taken);
   });
   EXPECT_EQ(result, mrNone);
 }

@@ -17,13 +17,13 @@ namespace {
 // The Qt key of the keys the rows press.
 Qt::Key QtKeyOf(Word Code, TShiftState Shift) {
   if (Code >= 'A' && Code <= 'Z') return static_cast<Qt::Key>(Qt::Key_A + (Code - 'A'));
-  if (Code >= VK_F1 && Code < VK_F1 + 24) return static_cast<Qt::Key>(Qt::Key_F1 + (Code - VK_F1));
+  if (Code >= vkF1 && Code < vkF1 + 24) return static_cast<Qt::Key>(Qt::Key_F1 + (Code - vkF1));
   switch (Code) {
-    case VK_RETURN: return Qt::Key_Return;
-    case VK_ESCAPE: return Qt::Key_Escape;
-    case VK_SPACE: return Qt::Key_Space;
-    case VK_TAB: return (Shift & ssShift) ? Qt::Key_Backtab : Qt::Key_Tab;
-    case VK_MENU: return Qt::Key_Alt;
+    case vkReturn: return Qt::Key_Return;
+    case vkEscape: return Qt::Key_Escape;
+    case vkSpace: return Qt::Key_Space;
+    case vkTab: return (Shift & ssShift) ? Qt::Key_Backtab : Qt::Key_Tab;
+    case vkMenu: return Qt::Key_Alt;
     default: return Qt::Key_unknown;
   }
 }

@@ -12,11 +12,16 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-
+#include <cstdint>
 #include <string>
 
 namespace {
+
+in_addr AddressOf(std::uint32_t Value) {
+  in_addr address{};
+  address.S_un.S_addr = Value;
+  return address;
+}
 
 using namespace std::string_literals;
 
@@ -146,7 +151,7 @@ struct TAddressCase {
   TEntry Entry;
   std::string Input;
   std::string Field;     // what Edit2 holds after the entry
-  in_addr_t Looked;      // what reaches gethostbyaddr, network order
+  std::uint32_t Looked;  // what reaches gethostbyaddr, network order
   std::string Expected;  // Edit1 afterwards
 };
 
@@ -165,7 +170,7 @@ TEST_P(AddressInput, IsLookedUpAsInetAddrReadsIt) {
   ExpectOneCallWithCursorKept();
   if (!Observer.Calls.empty()) {
     EXPECT_EQ(Observer.Calls[0].Address, row.Looked)
-        << "looked up " << inet_ntoa(in_addr{Observer.Calls[0].Address});
+        << "looked up " << inet_ntoa(AddressOf(Observer.Calls[0].Address));
   }
   EXPECT_EQ(Window->Edit1->Text(), row.Expected);
   EXPECT_EQ(Window->Edit2->Text(), row.Field);

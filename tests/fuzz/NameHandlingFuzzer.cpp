@@ -10,6 +10,7 @@
 #include <idn2.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +28,8 @@ namespace {
 
 constexpr std::size_t HostNameBufferLength = 100;
 constexpr std::size_t MaxDomainLength = 255;
+// A family other than IPv4 (Windows Sockets' AF_INET6).
+constexpr int OtherFamily = 23;
 
 // One host entry as the stand-ins hand it out. Each address has exactly
 // h_length bytes of its own allocation, so reading past it is caught.
@@ -163,7 +166,7 @@ hostent* StandInGetHostByAddr(const void* Address, int Length, int Type) {
   CHECK(Address != nullptr);
   CHECK(Length == 4);
   CHECK(Type == AF_INET);
-  in_addr_t value;
+  std::uint32_t value;
   std::memcpy(&value, Address, sizeof value);
   CHECK(value == inet_addr(Current->Input.c_str()));
   return const_cast<hostent*>(Current->Answer());
@@ -175,14 +178,14 @@ void BuildEntry(FuzzedDataProvider& Data, TScenario& Scenario) {
   static constexpr int Lengths[] = {4, 16, 0, 1, 3, 5, 8, 255, -1};
   Scenario.Shape = Data.PickValueInArray(Shapes);
   TEntry& entry = Scenario.Entry;
-  entry.Host.h_length = Data.PickValueInArray(Lengths);
-  entry.Host.h_addrtype = Data.ConsumeBool() ? AF_INET : AF_INET6;
+  entry.Host.h_length = static_cast<short>(Data.PickValueInArray(Lengths));
+  entry.Host.h_addrtype = static_cast<short>(Data.ConsumeBool() ? AF_INET : OtherFamily);
   Scenario.NullName = Data.ConsumeBool();
   entry.Host.h_name = Scenario.NullName ? nullptr : entry.Name.data();
   entry.Host.h_aliases = entry.NoAliases;
   if (Scenario.Shape == TEntryShape::NullList) return;
   const int count = Scenario.Shape == TEntryShape::Addresses ? Data.ConsumeIntegralInRange(1, 4) : 0;
-  const std::size_t length = static_cast<std::size_t>(std::max(entry.Host.h_length, 0));
+  const std::size_t length = static_cast<std::size_t>(std::max<int>(entry.Host.h_length, 0));
   for (int i = 0; i < count; ++i) {
     entry.Buffers.emplace_back(new unsigned char[length]);
     for (std::size_t b = 0; b < length; ++b) entry.Buffers.back()[b] = Data.ConsumeIntegral<unsigned char>();
@@ -197,7 +200,7 @@ void BuildEntry(FuzzedDataProvider& Data, TScenario& Scenario) {
 std::string ExpectedAddress(const TScenario& Scenario) {
   if (Scenario.Shape != TEntryShape::Addresses) return "";
   const hostent& host = Scenario.Entry.Host;
-  const std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(std::max(host.h_length, 0)), 4);
+  const std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(std::max<int>(host.h_length, 0)), 4);
   unsigned char bytes[4] = {0, 0, 0, 0};
   std::memcpy(bytes, host.h_addr_list[0], length);
   char text[16];

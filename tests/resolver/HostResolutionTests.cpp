@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -217,5 +218,24 @@ INSTANTIATE_TEST_SUITE_P(
         TReverseCase{"ascii_form_of_a_unicode_name_shown_as_given", "127.0.10.1", inet_addr("127.0.10.1"),
                      "xn--e1afmkfd.xn--p1ai"}),
     [](const auto& Info) { return std::string(Info.param.Case); });
+
+}  // namespace
+
+namespace {
+
+// The platform keeps a host entry itself, not in a buffer of the thread that
+// looked it up: an entry found on a worker is read after the worker ended.
+TEST_F(HostResolution, EntryFoundOnAWorkerIsReadAfterTheWorkerEnded) {
+  const hostent* found = nullptr;
+  std::thread worker([&found] { found = gethostbyname("trio.veskari.test"); });
+  worker.join();
+  ASSERT_NE(found, nullptr);
+  EXPECT_STREQ(found->h_name, "trio.veskari.test");
+  ASSERT_EQ(found->h_length, 4);
+  ASSERT_NE(found->h_addr_list[0], nullptr);
+  in_addr address{};
+  std::memcpy(&address, found->h_addr_list[0], sizeof address);
+  EXPECT_STREQ(inet_ntoa(address), "127.0.2.1");
+}
 
 }  // namespace

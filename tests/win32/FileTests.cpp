@@ -3,7 +3,7 @@
 #include "tests/win32/Win32Fixtures.h"
 
 #include "platform/SysUtils.h"
-#include "tools/Home.h"
+#include "tests/win32/support/Snapshot.h"
 
 #include <algorithm>
 #include <map>
@@ -163,10 +163,10 @@ std::vector<std::string> InSystemOrder(const std::string& Dir, const std::vector
   return ordered;
 }
 
-std::unique_ptr<THome> HomeIn(const std::string& Dir) {
+std::unique_ptr<TSnapshot> HomeIn(const std::string& Dir) {
   const TCurrentDirGuard cwd;
   EXPECT_TRUE(SetCurrentDirectoryW(Wide(Dir).c_str()));
-  return std::make_unique<THome>();
+  return std::make_unique<TSnapshot>();
 }
 
 TEST(Snapshot, ListsDirsAndFilesByTheAttributeRules) {
@@ -180,12 +180,12 @@ TEST(Snapshot, ListsDirsAndFilesByTheAttributeRules) {
   MakeDir(temp.Path() + "\\sub.txt");
   MakeDir(temp.Path() + "\\hidden_sub", FILE_ATTRIBUTE_HIDDEN);
   MakeDir(temp.Path() + "\\system_sub", FILE_ATTRIBUTE_SYSTEM);
-  const std::unique_ptr<THome> home = HomeIn(temp.Path());
-  EXPECT_EQ(home->CurDir, temp.Path());
-  EXPECT_EQ(home->FileMask, "*.*");
+  const std::unique_ptr<TSnapshot> home = HomeIn(temp.Path());
+  EXPECT_EQ(home->CurDir(), temp.Path());
+  EXPECT_EQ(home->FileMask(), "*.*");
   // The lists keep the order in which the system gives the entries.
-  EXPECT_EQ(home->Dirs->Items(), InSystemOrder(temp.Path(), {"sub", "sub.txt"}));
-  EXPECT_EQ(home->Files->Items(), InSystemOrder(temp.Path(), {"B", "a.txt", "ro.txt"}));
+  EXPECT_EQ(home->Dirs(), InSystemOrder(temp.Path(), {"sub", "sub.txt"}));
+  EXPECT_EQ(home->Files(), InSystemOrder(temp.Path(), {"B", "a.txt", "ro.txt"}));
 
   // Later masks search CurDir as recorded, wherever the process is now.
   const TTempDir elsewhere;
@@ -193,10 +193,10 @@ TEST(Snapshot, ListsDirsAndFilesByTheAttributeRules) {
   const TCurrentDirGuard cwd;
   SetCurrentDirectoryW(Wide(elsewhere.Path()).c_str());
   home->SetFileMask("*.txt");
-  EXPECT_EQ(home->FileMask, "*.txt");
-  EXPECT_EQ(Sorted(home->Files->Items()), (std::vector<std::string>{"a.txt", "ro.txt"}));
+  EXPECT_EQ(home->FileMask(), "*.txt");
+  EXPECT_EQ(Sorted(home->Files()), (std::vector<std::string>{"a.txt", "ro.txt"}));
   home->SetFileMask("*.none");
-  EXPECT_EQ(home->Files->Count(), 0);
+  EXPECT_EQ(home->Files().size(), 0u);
 }
 
 TEST(Snapshot, SetFileMaskSearchesCurDirAsRecorded) {
@@ -206,7 +206,7 @@ TEST(Snapshot, SetFileMaskSearchesCurDirAsRecorded) {
   MakeFile(second.Path() + "\\x.txt");
   const TCurrentDirGuard cwd;
   ASSERT_TRUE(SetCurrentDirectoryW(Wide(first.Path()).c_str()));
-  THome home;
+  TSnapshot home;
   ASSERT_TRUE(SetCurrentDirectoryW(Wide(second.Path()).c_str()));
 
   struct TCase {
@@ -222,11 +222,11 @@ TEST(Snapshot, SetFileMaskSearchesCurDirAsRecorded) {
   for (const TCase& row : cases) {
     SCOPED_TRACE(row.Mask);
     home.SetFileMask(row.Mask);
-    EXPECT_EQ(home.FileMask, row.Mask);
-    EXPECT_EQ(home.CurDir, first.Path());
-    EXPECT_EQ(Sorted(home.Files->Items()), row.Files);
+    EXPECT_EQ(home.FileMask(), row.Mask);
+    EXPECT_EQ(home.CurDir(), first.Path());
+    EXPECT_EQ(Sorted(home.Files()), row.Files);
     // The directories were listed once, at start-up.
-    EXPECT_EQ(home.Dirs->Items(), (std::vector<std::string>{"sub.txt"}));
+    EXPECT_EQ(home.Dirs(), (std::vector<std::string>{"sub.txt"}));
   }
 }
 
@@ -251,8 +251,8 @@ TEST(Snapshot, SkipsTheDotsByNameNotByPlace) {
   });
   ASSERT_EQ(listedFirst, first) << "the root does not list them first";
 
-  const std::unique_ptr<THome> home = HomeIn("C:\\");
-  const std::vector<std::string> dirs = home->Dirs->Items();
+  const std::unique_ptr<TSnapshot> home = HomeIn("C:\\");
+  const std::vector<std::string> dirs = home->Dirs();
   ASSERT_GE(dirs.size(), 2u);
   EXPECT_EQ(std::vector<std::string>(dirs.begin(), dirs.begin() + 2), first);
   EXPECT_EQ(std::count(dirs.begin(), dirs.end(), "."), 0);
@@ -264,15 +264,15 @@ TEST(Snapshot, SkipsTheDotsByNameNotByPlace) {
   std::vector<std::string> listed;
   ListDirectory(temp.Path(), [&](const TDirEntry& entry) { listed.push_back(entry.Name()); });
   ASSERT_EQ(listed, (std::vector<std::string>{".", "..", "sub"}));
-  const std::unique_ptr<THome> homeElsewhere = HomeIn(temp.Path());
-  EXPECT_EQ(homeElsewhere->Dirs->Items(), (std::vector<std::string>{"sub"}));
+  const std::unique_ptr<TSnapshot> homeElsewhere = HomeIn(temp.Path());
+  EXPECT_EQ(homeElsewhere->Dirs(), (std::vector<std::string>{"sub"}));
 }
 
 TEST(Snapshot, EmptyDirectoryListsNothing) {
   const TTempDir temp;
-  const std::unique_ptr<THome> home = HomeIn(temp.Path());
-  EXPECT_EQ(home->Dirs->Count(), 0);
-  EXPECT_EQ(home->Files->Count(), 0);
+  const std::unique_ptr<TSnapshot> home = HomeIn(temp.Path());
+  EXPECT_EQ(home->Dirs().size(), 0u);
+  EXPECT_EQ(home->Files().size(), 0u);
 }
 
 // A drive's root has no "." and "..", and CurDir ends in "\": nothing may be
@@ -284,12 +284,12 @@ TEST(Snapshot, CurrentDirectoryInTheDriveRoot) {
     std::string Path;
     ~TRemove() { DeleteFileW(Wide(Path).c_str()); }
   } const removeFile{file};
-  const std::unique_ptr<THome> home = HomeIn("C:\\");
-  EXPECT_EQ(home->CurDir, "C:\\");
-  const std::vector<std::string> dirs = Sorted(home->Dirs->Items());
+  const std::unique_ptr<TSnapshot> home = HomeIn("C:\\");
+  EXPECT_EQ(home->CurDir(), "C:\\");
+  const std::vector<std::string> dirs = Sorted(home->Dirs());
   EXPECT_TRUE(std::binary_search(dirs.begin(), dirs.end(), "windows")) << testing::PrintToString(dirs);
   EXPECT_FALSE(std::binary_search(dirs.begin(), dirs.end(), ".."));
-  const std::vector<std::string> files = Sorted(home->Files->Items());
+  const std::vector<std::string> files = Sorted(home->Files());
   EXPECT_TRUE(std::binary_search(files.begin(), files.end(), file.substr(3))) << testing::PrintToString(files);
 }
 

@@ -21,7 +21,7 @@ TSeen BeforeStart, AfterStart, AtWindowDestroy, AfterStop;
 
 // What the socket start-up was asked, and whether Home existed then.
 struct TStartupCall {
-  WORD Version;
+  Word Version;
   bool HomeExisted;
   int Result;
 };
@@ -77,15 +77,15 @@ TEST(ModuleOrder, ShutdownReleasesWhatStartUpMadeButTheSocketLibrary) {
 
 }  // namespace
 
-// The tool module calls wsock32's WSAStartup through the import's pointer;
-// the link (--wrap of that pointer's symbol) makes it ours, which calls the
-// system's through the real pointer.
-using TSocketStartup = int(PASCAL*)(WORD, LPWSADATA);
+// The platform's WSAStartup calls wsock32's through the import's pointer; the
+// link (--wrap of that pointer's symbol) makes it ours, which calls the
+// system's through the real pointer. The record is the system's own.
+using TSocketStartup = int(__stdcall*)(Word, void*);
 extern "C" TSocketStartup SystemSocketStartup __asm__("___real__imp__WSAStartup@8");
 
 namespace {
 
-int PASCAL WatchedSocketStartup(WORD Version, LPWSADATA Data) {
+int __stdcall WatchedSocketStartup(Word Version, void* Data) {
   const bool homeExisted = Home != nullptr;
   const int result = SystemSocketStartup(Version, Data);
   SocketStartups.push_back({Version, homeExisted, result});
