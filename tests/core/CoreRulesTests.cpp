@@ -721,8 +721,8 @@ TEST_F(ModalRules, LoopEndsWithTheMessageThatSetsTheResult) {
   EXPECT_EQ(dialog->ShowModal(), mrOk);
   EXPECT_EQ(handled.back(), "again");
   delete dialog;
-  if (ModalFormsTold() >= 0) {
-    EXPECT_EQ(ModalFormsTold(), 0);
+  if (ModalFormsTold()) {
+    EXPECT_EQ(*ModalFormsTold(), 0);
   }
 }
 
@@ -788,8 +788,8 @@ TEST_F(ModalRules, CloseRequestWhileModalGivesCancel) {
 
 TEST_F(ModalRules, FormFreedInsideItsOwnLoopEndsItSafely) {
   EXPECT_EQ(RunModal([](TForm* dialog) { delete dialog; }), mrNone);
-  if (ModalFormsTold() >= 0) {
-    EXPECT_EQ(ModalFormsTold(), 0);
+  if (ModalFormsTold()) {
+    EXPECT_EQ(*ModalFormsTold(), 0);
   }
   // The other windows take input again: the earlier form still acts on keys.
   Play({{TStep::Down, "Edit1", LetterA}, {TStep::Up, "Edit1", LetterA}});
@@ -900,7 +900,7 @@ TEST_F(CoreRules, ControlWithoutAFormIsSafe) {
   for (const TCase& row : cases) {
     SCOPED_TRACE(row.Case);
     Log.clear();
-    const int windowsBefore = WindowsLeft();
+    const std::optional<int> windowsBefore = WindowsLeft();
     TComponent owner(nullptr);
     auto* form = row.MadeOnAForm ? new TForm(Application) : nullptr;
     auto* label = new TLabel(&owner, form);
@@ -908,8 +908,8 @@ TEST_F(CoreRules, ControlWithoutAFormIsSafe) {
     label->OnClick = [this](TObject*) { Log.push_back("label"); };
     delete form;
     EXPECT_EQ(label->ParentForm(), nullptr);
-    if (row.MadeOnAForm && windowsBefore >= 0) {
-      EXPECT_EQ(WindowsLeft(), windowsBefore);
+    if (row.MadeOnAForm && windowsBefore) {
+      EXPECT_EQ(*WindowsLeft(), *windowsBefore);
     }
     RawMouseDown(label, TMouseButton::mbLeft);
     RawMouseUp(label, TMouseButton::mbLeft, true);
@@ -929,13 +929,13 @@ TEST_F(CoreRules, ControlWithoutAFormIsSafe) {
 // A form's windows go with it, its controls' first; freed while shown, it
 // leaves nothing on the screen.
 TEST_F(CoreRules, FreedFormLeavesNoWindow) {
-  const int before = WindowsLeft();
-  if (before < 0) GTEST_SKIP() << "the back end does not count its windows";
+  const std::optional<int> before = WindowsLeft();
+  if (!before) GTEST_SKIP() << "the back end does not count its windows";
   std::unique_ptr<TForm> form = LoadedProbe();
   form->Show();
-  EXPECT_EQ(WindowsLeft(), before + 5);
+  EXPECT_EQ(*WindowsLeft(), *before + 5);
   form.reset();
-  EXPECT_EQ(WindowsLeft(), before);
+  EXPECT_EQ(*WindowsLeft(), *before);
   EXPECT_TRUE(WaitUntil([this] { return Native::ActiveForm() == Form.get(); }));
 }
 
@@ -1134,7 +1134,7 @@ TEST_F(CoreRules, ScreenCursorChangesAtOnceAndOnlyWhenItDiffers) {
       {"back_to_the_default", crDefault, false, crDefault, 0, 2},
       {"modal_form_shows_the_default_and_gives_the_hourglass_back", crHourGlass, true, crHourGlass, crDefault, 5},
   };
-  const int before = CursorsSet();
+  const std::optional<int> before = CursorsSet();
   for (const TCase& row : cases) {
     SCOPED_TRACE(row.Case);
     Screen->SetCursor(row.Set);
@@ -1152,8 +1152,8 @@ TEST_F(CoreRules, ScreenCursorChangesAtOnceAndOnlyWhenItDiffers) {
     }
     EXPECT_EQ(Screen->Cursor(), row.Set);
     EXPECT_EQ(ShownCursor(), row.Shown);
-    if (before >= 0) {
-      EXPECT_EQ(CursorsSet() - before, row.CursorsSet);
+    if (before) {
+      EXPECT_EQ(*CursorsSet() - *before, row.CursorsSet);
     }
   }
 }

@@ -106,6 +106,8 @@ TEST(FakeStartup, MainFormRunsTheLoopAndItsClosingEndsIt) {
   EXPECT_FALSE(main->Visible());
   EXPECT_EQ(second->ShowModal(), mrNone);
   EXPECT_FALSE(leftForLater);
+  delete second;
+  EXPECT_EQ(Application->MainForm(), main);
   delete main;
   EXPECT_EQ(Application->MainForm(), nullptr);
   Application->DestroyForms();

@@ -45,8 +45,8 @@ bool DrawnPressed(const TControl* Control);
 // The cursor the screen shows for the program.
 TCursor ShownCursor();
 // How many times the program set the screen's cursor, where the back end
-// counts it (the fake one); -1 where it cannot tell.
-int CursorsSet();
+// counts it (the fake one); nullopt where it cannot tell.
+std::optional<int> CursorsSet();
 // Whether the form's window has the dialog frame.
 bool DrawnWithDialogFrame(const TControl* Form);
 
@@ -66,8 +66,9 @@ struct TToldWindow {
 };
 std::optional<TToldWindow> ToldWindow(const TControl* Control);
 // The native windows and controls that exist now, where the back end counts
-// them (the fake one); -1 where it does not.
-int WindowsLeft();
+// them (the fake one); nullopt where it does not.
+std::optional<int> WindowsLeft();
 // How many forms the system was told to show modally and not told to end,
-// gone ones included; -1 where the back end cannot tell.
-int ModalFormsTold();
+// gone ones included: a form ended twice counts below nothing; nullopt where
+// the back end cannot tell.
+std::optional<int> ModalFormsTold();

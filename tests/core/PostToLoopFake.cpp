@@ -44,7 +44,7 @@ TCursor ShownCursor() {
   return FakeCursor();
 }
 
-int CursorsSet() {
+std::optional<int> CursorsSet() {
   return FakeCursorsSet();
 }
 
@@ -59,7 +59,7 @@ std::optional<TToldWindow> ToldWindow(const TControl* Control) {
                      native->Color,    native->TextColor, native->Icon,     native->WordWrap,   native->Modal};
 }
 
-int ModalFormsTold() {
+std::optional<int> ModalFormsTold() {
   return FakeModalFormsTold();
 }
 
@@ -67,6 +67,6 @@ bool OneMessageAStep() {
   return true;
 }
 
-int WindowsLeft() {
+std::optional<int> WindowsLeft() {
   return FakeWindowsLeft();
 }

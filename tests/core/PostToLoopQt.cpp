@@ -97,8 +97,8 @@ TCursor ShownCursor() {
   }
 }
 
-int CursorsSet() {
-  return -1;
+std::optional<int> CursorsSet() {
+  return std::nullopt;
 }
 
 bool DrawnWithDialogFrame(const TControl* Form) {
@@ -109,14 +109,14 @@ std::optional<TToldWindow> ToldWindow(const TControl*) {
   return std::nullopt;
 }
 
-int ModalFormsTold() {
-  return -1;
+std::optional<int> ModalFormsTold() {
+  return std::nullopt;
 }
 
 bool OneMessageAStep() {
   return false;
 }
 
-int WindowsLeft() {
-  return -1;
+std::optional<int> WindowsLeft() {
+  return std::nullopt;
 }

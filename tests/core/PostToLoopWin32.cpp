@@ -102,8 +102,8 @@ TCursor ShownCursor() {
   return crDefault;
 }
 
-int CursorsSet() {
-  return -1;
+std::optional<int> CursorsSet() {
+  return std::nullopt;
 }
 
 bool DrawnWithDialogFrame(const TControl* Form) {
@@ -114,14 +114,14 @@ std::optional<TToldWindow> ToldWindow(const TControl*) {
   return std::nullopt;
 }
 
-int ModalFormsTold() {
-  return -1;
+std::optional<int> ModalFormsTold() {
+  return std::nullopt;
 }
 
 bool OneMessageAStep() {
   return true;
 }
 
-int WindowsLeft() {
-  return -1;
+std::optional<int> WindowsLeft() {
+  return std::nullopt;
 }
