@@ -1354,6 +1354,7 @@ TEST(MessageDialog, LineBreaksOfAnyKindAreOne) {
       {"cr_cr_lf", "a\r\r\nb", "a\n\nb"},
       {"lf_cr", "a\n\rb", "a\n\nb"},
       {"cr_at_the_end", "a\r", "a\n"},
+      {"cr_lf_at_the_start", "\r\nb", "\nb"},
   };
   for (const TCase& row : cases) {
     SCOPED_TRACE(row.Case);
