@@ -553,6 +553,52 @@ TEST_F(CoreRules, KeyCharacterReachesTheKeyPressHandlers) {
   }
 }
 
+// A handler that frees the form, whichever it is: the key is taken, so the
+// back end leaves the gone window alone, and nothing more runs for it.
+TEST_F(CoreRules, HandlerThatFreesItsFormTakesTheKey) {
+  enum class THandler { FormKeyPress, ControlKeyPress, FormKeyUp, ControlKeyUp, ButtonClick };
+  struct TCase {
+    const char* Case;
+    THandler Frees;
+    const char* Target;
+    TKey Key;
+    bool Up;
+  };
+  const TCase cases[] = {
+      {"form_key_press_preview", THandler::FormKeyPress, "Edit1", LetterA, false},
+      {"control_key_press", THandler::ControlKeyPress, "Edit1", LetterA, false},
+      {"button_clicked_by_enter", THandler::ButtonClick, "Button1", Enter, false},
+      {"form_key_up_preview", THandler::FormKeyUp, "Edit1", LetterA, true},
+      {"control_key_up", THandler::ControlKeyUp, "Edit1", LetterA, true},
+      {"button_clicked_by_space_let_go", THandler::ButtonClick, "Button1", Space, true},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    TForm* form = LoadedProbe().release();
+    auto* target = static_cast<TControl*>(form->FindComponent(row.Target));
+    const std::weak_ptr<void> formAlive = form->AliveToken();
+    bool after = false;
+    const auto freeForm = [form] { delete form; };
+    switch (row.Frees) {
+      case THandler::FormKeyPress: form->OnKeyPress = [freeForm](TObject*, char&) { freeForm(); }; break;
+      case THandler::ControlKeyPress: target->OnKeyPress = [freeForm](TObject*, char&) { freeForm(); }; break;
+      case THandler::FormKeyUp: form->OnKeyUp = [freeForm](TObject*, Word&, TShiftState) { freeForm(); }; break;
+      case THandler::ControlKeyUp: target->OnKeyUp = [freeForm](TObject*, Word&, TShiftState) { freeForm(); }; break;
+      case THandler::ButtonClick: target->OnClick = [freeForm](TObject*) { freeForm(); }; break;
+    }
+    // Whatever would run after the freeing handler must not.
+    if (row.Frees == THandler::FormKeyPress) target->OnKeyPress = [&after](TObject*, char&) { after = true; };
+    if (row.Frees == THandler::FormKeyUp) target->OnKeyUp = [&after](TObject*, Word&, TShiftState) { after = true; };
+    if (row.Frees == THandler::ButtonClick && !row.Up) target->OnKeyPress = [&after](TObject*, char&) { after = true; };
+    const TRawKey key = Raw(row.Key, false, 0, row.Key.Char);
+    TKeyVerdict verdict = RawKeyDown(target, key);
+    if (row.Up) verdict = RawKeyUp(target, Raw(row.Key));
+    EXPECT_EQ(verdict, TKeyVerdict::Taken);
+    EXPECT_FALSE(after);
+    EXPECT_TRUE(formAlive.expired());
+  }
+}
+
 TEST_F(CoreRules, ClickNeedsALeftPressAndReleaseInside) {
   auto* label = new TLabel(Form.get(), Form.get());
   label->SetName("Label1");
