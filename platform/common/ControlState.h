@@ -28,6 +28,8 @@ struct TControlState {
   bool PlacingBounds = false;
   // A form's: the windows kept from input while it is modal.
   bool ModalBegun = false;
+  // A form's: shown once, so its next show is no longer its first.
+  bool EverShown = false;
 };
 
 TControlState& StateOf(const TControl& Control);

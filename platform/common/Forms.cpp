@@ -50,6 +50,45 @@ TForm* ModalFormOver(const TControl* Control) {
   return form && form != modal ? modal : nullptr;
 }
 
+TInputRoute InputRouteOf(const TControl* Control, TInputKind Kind) {
+  if (!ModalFormOver(Control)) return TInputRoute::Own;
+  // Keys typed before the system moved the focus to the modal form are its
+  // own; an activation is passed on, as a modal window takes it.
+  switch (Kind) {
+    case TInputKind::Key:
+    case TInputKind::Activation: return TInputRoute::ToModalForm;
+    case TInputKind::MouseButton:
+    case TInputKind::Wheel:
+    case TInputKind::ContextMenu:
+    case TInputKind::TextInput:
+    case TInputKind::Paste:
+    case TInputKind::Drop:
+    case TInputKind::CloseRequest: return TInputRoute::Dropped;
+  }
+  return TInputRoute::Dropped;
+}
+
+TControl* KeyReceiverOf(TControl* Target) {
+  if (InputRouteOf(Target, TInputKind::Key) != TInputRoute::ToModalForm) return Target;
+  // Before the system has moved the focus to the modal form, the control that is to get it.
+  TForm* modal = ModalFormOver(Target);
+  if (TControl* focused = modal->ActiveControl()) return focused;
+  TControl* toBeFocused = StateOf(*modal).FocusedControl;
+  return toBeFocused ? toBeFocused : modal;
+}
+
+TFrameDressing FrameDressingOf(TBorderStyle Style) {
+  switch (Style) {
+    case TBorderStyle::bsSizeable:
+      return {.Sizeable = true, .Icon = true, .MinimizeBox = true, .MaximizeBox = true, .CloseBox = true,
+              .FullWindowMenu = true};
+    case TBorderStyle::bsDialog:
+      return {.Sizeable = false, .Icon = false, .MinimizeBox = false, .MaximizeBox = false, .CloseBox = true,
+              .FullWindowMenu = false};
+  }
+  return FrameDressingOf(TBorderStyle::bsSizeable);
+}
+
 void SelectFieldText(TControl* Control) {
   if (Control && Control->Kind() == TControlKind::ckEdit) Native::SelectAll(NativeHandleOf(Control));
 }
@@ -192,7 +231,11 @@ void TForm::PlaceOnScreen() {
 void TForm::Show() {
   const bool firstShow = !Visible();
   if (firstShow) PlaceOnScreen();
-  Native::Show(NativeHandleOf(this));
+  // The main form's first show is as the program's starter asked; every other show as the system shows.
+  TControlState& state = StateOf(*this);
+  const bool starters = Application && Application->MainForm() == this && !state.EverShown;
+  state.EverShown = true;
+  Native::Show(state.Native, starters ? Native::StarterShowState() : TShowState::Normal);
   if (firstShow) FocusFirst();
 }
 
@@ -243,6 +286,7 @@ int TForm::ShowModal() {
   // Input the system still reports for the other forms is this form's from now on.
   ModalForms.push_back(this);
   state.ModalBegun = true;
+  state.EverShown = true;
   Native::BeginModal(state.Native);
   if (firstShow) FocusFirst();
   FInModalLoop = true;

@@ -12,6 +12,7 @@
 #include "platform/Forms.h"
 
 #include <string>
+#include <string_view>
 
 struct TNativeControl;  // the back end's own record of a native window
 
@@ -35,6 +36,23 @@ struct TRect {
 struct TFormRects {
   TRect Outer;
   TRect Client;
+};
+
+// How a form's window comes up when shown: as the system shows a window,
+// activated; or as the program's starter asked for the first one.
+enum class TShowState { Normal, NormalInactive, Minimized, MinimizedInactive, Maximized, Hidden };
+
+// How a frame is dressed, as a window system dresses it from these: whether
+// the user can resize it, the caption's icon and boxes, and whether its window
+// menu holds the system's whole set of commands or Close alone.
+struct TFrameDressing {
+  bool Sizeable;
+  bool Icon;
+  bool MinimizeBox;
+  bool MaximizeBox;
+  bool CloseBox;
+  bool FullWindowMenu;
+  bool operator==(const TFrameDressing&) const = default;
 };
 
 // What a screen reader is told of a window. A form is a main window (frame)
@@ -85,7 +103,11 @@ void SetAccessibleName(TNativeControl* Handle, const std::string& Name);
 // What the system reports for the window now, as a screen reader reads it.
 TAccessibleView AccessibleView(const TNativeControl* Handle);
 
-void Show(TNativeControl* Handle);
+void Show(TNativeControl* Handle, TShowState State);
+// How the program's starter asked its first window to come up (Windows'
+// STARTUPINFO: a shortcut's "Run" setting, start /min); Normal where the
+// system tells none.
+TShowState StarterShowState();
 void Hide(TNativeControl* Handle);
 bool Visible(const TNativeControl* Handle);
 void Activate(TNativeControl* Handle);
@@ -95,6 +117,9 @@ void SetFocus(TNativeControl* Handle);
 bool HasFocus(const TNativeControl* Handle);
 // An edit's whole text selected, the caret at its end.
 void SelectAll(TNativeControl* Handle);
+// Text typed in by the user in place of an edit's selection, or at its caret
+// when none: the edit's own undo takes it back.
+void ReplaceSelection(TNativeControl* Handle, const std::string& Text);
 
 // Shows Form modally: until EndModal the program's other windows take no input.
 void BeginModal(TNativeControl* Form);
@@ -138,6 +163,29 @@ TForm* FormOf(const TControl* Control);
 // does not report (double clicks, the wheel, ...) from such a form's controls.
 TForm* ModalFormOver(const TControl* Control);
 
+// The frame a border style gives: the sizeable one all the system offers, a
+// dialog frame neither icon nor sizing, Close alone.
+TFrameDressing FrameDressingOf(TBorderStyle Style);
+
+// The kinds of input a window system reports for a control, or keeps from it.
+enum class TInputKind { Key, MouseButton, Wheel, ContextMenu, TextInput, Paste, Drop, CloseRequest, Activation };
+// What becomes of one: the control's own, passed on to the modal form over
+// it, or dropped.
+enum class TInputRoute { Own, ToModalForm, Dropped };
+// While a form is modal, the keys and activations of the others are passed on
+// to it, and everything else of theirs is dropped.
+TInputRoute InputRouteOf(const TControl* Control, TInputKind Kind);
+// The control whose native window acts on a key reported for Target, as the
+// verdict of RawKeyDown or RawKeyUp says: the modal form's focused control
+// (or the one that is to get its focus, or the form) while another form is
+// modal, else Target.
+TControl* KeyReceiverOf(TControl* Target);
+
+// What a paste puts into a one-line edit: the pasted text up to its first line
+// break (CR, LF or CR LF), as the system's one-line edit on Windows keeps it.
+// Decided from the pasted text alone, whatever the field held.
+std::string PastedLine(std::string_view Pasted);
+
 // A key as the back end reports it, translated from the system's event.
 struct TRawKey {
   int Identity;  // the same physical key on press and release, whatever the modifiers
@@ -150,6 +198,12 @@ struct TRawKey {
   bool System;  // a system key: Alt held, or F10
 };
 
+// A key of a system that tells neither the character a Windows keyboard gives
+// for it nor whether it is a system key (Qt): both come from the core's one
+// table, by the key's code, its modifiers and Typed, the ASCII character the
+// keyboard's layout types for it (0 for none). A release gives no character.
+TRawKey KeyRecordOf(int Identity, Word Code, TShiftState Shift, bool Repeat, bool Release, char Typed);
+
 // What the native side does with a key event after the core has seen it.
 enum class TKeyVerdict {
   Native,      // the native control acts on the key and its character as usual
@@ -160,11 +214,16 @@ enum class TKeyVerdict {
 
 // A key went down, with the character it gives. Target is the focused control, or the form.
 // While another form is modal (ModalFormOver), keys go to that form's focused
-// control, and the mouse presses, clicks and close requests of the others do nothing.
+// control and the verdict is that control's, for its native window to act on
+// (KeyReceiverOf); the mouse presses, clicks and close requests of the others do nothing.
 TKeyVerdict RawKeyDown(TControl* Target, const TRawKey& Key);
 TKeyVerdict RawKeyUp(TControl* Target, const TRawKey& Key);
 void RawMouseDown(TControl* Target, TMouseButton Button);
 void RawMouseUp(TControl* Target, TMouseButton Button, bool Inside);
+// The user pasted Text into the edit Target (a paste key, the context menu,
+// the selection's middle click): the core has the back end put in what it
+// decides (ReplaceSelection), or nothing while another form is modal.
+void RawPaste(TControl* Target, std::string_view Pasted);
 // A native button's own click (by the mouse).
 void RawButtonClicked(TControl* Target);
 // The form's window lost the activation: keys held in it are forgotten.

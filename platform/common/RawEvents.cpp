@@ -2,7 +2,7 @@
 // key-up bookkeeping, auto-repeat, key preview, the characters of keys, Tab,
 // Enter and Space on a focused button, the system's window-menu keys, clicks,
 // the focus given back, the activation, close requests, bounds changes, and
-// the input that a modal form takes from the others.
+// the input that a modal form takes from the others, and what a paste puts in.
 #include "platform/Dialogs.h"
 #include "platform/common/ControlState.h"
 
@@ -23,12 +23,6 @@ bool KeyPressTaken(TControl* Target, TForm* Form, char Char) {
   return alive.expired() || key == 0;
 }
 
-// The control of a modal form that gets the keys reported for the other forms.
-TControl* ModalKeyTarget(TForm* Modal) {
-  TControl* focused = Modal->ActiveControl();
-  return focused ? focused : Modal;
-}
-
 }  // namespace
 
 // A button held down by Space goes up unclicked once the Space is let go of
@@ -44,11 +38,11 @@ void ReleaseSpaceButton(TForm* Form) {
 TKeyVerdict RawKeyDown(TControl* Target, const TRawKey& Key) {
   // Typed before the system moved the focus to the modal form, or while the
   // system still lets another form have it: the key is the modal form's, and
-  // the other form's control never acts on it.
-  if (TForm* modal = ModalFormOver(Target)) {
-    RawKeyDown(ModalKeyTarget(modal), Key);
-    return TKeyVerdict::Taken;
-  }
+  // the other form's control never acts on it. The verdict is for the modal
+  // form's control, which the back end has act on the key (KeyReceiverOf), so
+  // a field there keeps what is typed.
+  if (InputRouteOf(Target, TInputKind::Key) == TInputRoute::ToModalForm)
+    return RawKeyDown(KeyReceiverOf(Target), Key);
   TForm* form = FormOf(Target);
   if (!form) return TKeyVerdict::Native;
   TControlState& state = StateOf(*form);
@@ -84,10 +78,7 @@ TKeyVerdict RawKeyDown(TControl* Target, const TRawKey& Key) {
 }
 
 TKeyVerdict RawKeyUp(TControl* Target, const TRawKey& Key) {
-  if (TForm* modal = ModalFormOver(Target)) {
-    RawKeyUp(ModalKeyTarget(modal), Key);
-    return TKeyVerdict::Taken;
-  }
+  if (InputRouteOf(Target, TInputKind::Key) == TInputRoute::ToModalForm) return RawKeyUp(KeyReceiverOf(Target), Key);
   TForm* form = FormOf(Target);
   if (!form) return TKeyVerdict::Native;
   // The system's own use of the release (Alt or F10 opening the window menu) stays.
@@ -117,13 +108,13 @@ TKeyVerdict RawKeyUp(TControl* Target, const TRawKey& Key) {
 }
 
 void RawMouseDown(TControl* Target, TMouseButton Button) {
-  if (ModalFormOver(Target)) return;
+  if (InputRouteOf(Target, TInputKind::MouseButton) == TInputRoute::Dropped) return;
   if (TForm* form = FormOf(Target)) ReleaseSpaceButton(form);
   if (Button == TMouseButton::mbLeft) StateOf(*Target).LeftButtonDown = true;
 }
 
 void RawMouseUp(TControl* Target, TMouseButton Button, bool Inside) {
-  if (ModalFormOver(Target)) return;
+  if (InputRouteOf(Target, TInputKind::MouseButton) == TInputRoute::Dropped) return;
   TControlState& state = StateOf(*Target);
   if (Button != TMouseButton::mbLeft || !state.LeftButtonDown) return;
   state.LeftButtonDown = false;
@@ -132,7 +123,8 @@ void RawMouseUp(TControl* Target, TMouseButton Button, bool Inside) {
 }
 
 void RawButtonClicked(TControl* Target) {
-  if (IsButton(Target) && !ModalFormOver(Target)) static_cast<TButton*>(Target)->Click();
+  if (IsButton(Target) && InputRouteOf(Target, TInputKind::MouseButton) != TInputRoute::Dropped)
+    static_cast<TButton*>(Target)->Click();
 }
 
 void RawDeactivated(TForm* Form) {
@@ -152,16 +144,33 @@ void RawFormFocused(TForm* Form) {
 
 void RawActivated(TForm* Form) {
   // A form kept from input passes the activation on to the modal form.
-  if (TForm* modal = ModalFormOver(Form)) {
-    Native::Activate(NativeHandleOf(modal));
+  if (InputRouteOf(Form, TInputKind::Activation) == TInputRoute::ToModalForm) {
+    Native::Activate(NativeHandleOf(ModalFormOver(Form)));
     return;
+  }
+  // Activated with the focus on none of its controls (a system reports the
+  // activation before it moves the focus), the focus goes where it was, else
+  // to the window itself.
+  if (!Form->ActiveControl()) {
+    TControl* had = StateOf(*Form).FocusedControl;
+    Native::SetFocus(NativeHandleOf(had ? had : Form));
   }
   SelectFieldText(Form->ActiveControl());
 }
 
 void RawCloseRequest(TForm* Form) {
-  if (ModalFormOver(Form)) return;
+  if (InputRouteOf(Form, TInputKind::CloseRequest) == TInputRoute::Dropped) return;
   Form->Close();
+}
+
+std::string PastedLine(std::string_view Pasted) {
+  return std::string(Pasted.substr(0, Pasted.find_first_of("\r\n")));
+}
+
+void RawPaste(TControl* Target, std::string_view Pasted) {
+  if (!Target || Target->Kind() != TControlKind::ckEdit) return;
+  if (InputRouteOf(Target, TInputKind::Paste) == TInputRoute::Dropped) return;
+  if (TNativeControl* native = NativeHandleOf(Target)) Native::ReplaceSelection(native, PastedLine(Pasted));
 }
 
 void RawFormBoundsChanged(TForm* Form, TRectKind Kind, const TRect& Rect) {

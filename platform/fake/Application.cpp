@@ -36,6 +36,7 @@ void FakeReset() {
   Refusal.clear();
   FakeResetScreen();
   FakeResetWindows();
+  FakeSetStarterShowState(TShowState::Normal);
 }
 
 bool Native::Startup(const char*, std::string& Failure) {

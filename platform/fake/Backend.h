@@ -32,6 +32,7 @@ struct TNativeControl {
   bool Pressed = false;
   bool AllSelected = false;  // an edit's whole text, until the text changes
   bool Visible = false;
+  TShowState ShownAs = TShowState::Normal;  // at the last show
   bool Modal = false;
   TAccessibleRole AccessibleRole = TAccessibleRole::Other;
   std::string AccessibleName;
@@ -49,6 +50,8 @@ void FakeRefuseNext(const std::string& Why);
 int FakeModalFormsTold();
 // The records made and not destroyed, since the start of the program.
 int FakeWindowsLeft();
+// How the program's starter asks its first window to be shown, until FakeReset.
+void FakeSetStarterShowState(TShowState State);
 // The record behind a control.
 const TNativeControl* FakeWindowOf(const TControl* Control);
 // Back to the state of a fresh start, between tests: no message waiting, no

@@ -15,6 +15,7 @@ TNativeControl* Active = nullptr;
 TNativeControl* Focus = nullptr;
 int ModalBegun = 0;
 int Records = 0;  // made and not destroyed; not reset, as the windows live on
+TShowState StarterState = TShowState::Normal;
 
 TNativeControl* FormRecordOf(TNativeControl* Handle) {
   return Handle && Handle->Parent ? Handle->Parent : Handle;
@@ -188,9 +189,20 @@ TAccessibleView Native::AccessibleView(const TNativeControl* Handle) {
   return {role, name, Handle->Modal};
 }
 
-void Native::Show(TNativeControl* Handle) {
+void Native::Show(TNativeControl* Handle, TShowState State) {
+  Handle->ShownAs = State;
+  if (State == TShowState::Hidden) return;
   Handle->Visible = true;
-  if (Handle->Kind == TControlKind::ckForm) ActivateRecord(Handle);
+  const bool inactive = State == TShowState::NormalInactive || State == TShowState::MinimizedInactive;
+  if (Handle->Kind == TControlKind::ckForm && !inactive) ActivateRecord(Handle);
+}
+
+TShowState Native::StarterShowState() {
+  return StarterState;
+}
+
+void FakeSetStarterShowState(TShowState State) {
+  StarterState = State;
 }
 
 void Native::Hide(TNativeControl* Handle) {
@@ -228,10 +240,17 @@ void Native::SelectAll(TNativeControl* Handle) {
   if (Handle->Kind == TControlKind::ckEdit) Handle->AllSelected = true;
 }
 
+// The fake edit's caret is at the end of its text unless the whole text is
+// selected. Any record takes it: which control a paste reaches is the core's.
+void Native::ReplaceSelection(TNativeControl* Handle, const std::string& Text) {
+  Handle->Text = Handle->AllSelected ? Text : Handle->Text + Text;
+  Handle->AllSelected = false;
+}
+
 void Native::BeginModal(TNativeControl* Form) {
   Form->Modal = true;
   ++ModalBegun;
-  Show(Form);
+  Show(Form, TShowState::Normal);
 }
 
 void Native::EndModal(TNativeControl* Form) {

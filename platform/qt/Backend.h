@@ -43,13 +43,16 @@ protected:
 
 private:
   bool PassedOnByFocusedControl(TControl* Control, TForm* Form) const;
+  bool KeyToCore(TControl* Control, QKeyEvent* Event);
   QHash<const QObject*, TControl*> FControls;
+  bool FPassingOn = false;
 };
 
 // A Qt key event as the core's key record: the key's identity, its
 // virtual-key code (by its symbol, or for digits, punctuation and letters of
-// other scripts by its place on the keyboard), the shift state, repeat, the
-// character a Windows keyboard gives for it and whether it is a system key.
+// other scripts by its place on the keyboard), the shift state, repeat and the
+// text the layout types, from which the core makes the character a Windows
+// keyboard gives for it and whether it is a system key.
 TRawKey RawKeyOf(const QKeyEvent* Event);
 // The virtual-key code of a Qt key, where it has one; 0 otherwise.
 Word VirtualKeyOf(int QtKey);

@@ -10,6 +10,9 @@
 #include <QMouseEvent>
 #include <QWindow>
 
+#include <memory>
+#include <optional>
+
 namespace {
 
 TMouseButton MouseButtonOf(Qt::MouseButton Button) {
@@ -24,17 +27,20 @@ bool IsMouseButton(Qt::MouseButton Button) {
   return Button == Qt::LeftButton || Button == Qt::RightButton || Button == Qt::MiddleButton;
 }
 
-// Input the core is not told of, or told of without a verdict: a form that a
-// modal one keeps from input never gets it.
-bool KeptFromBlockedForms(QEvent::Type Type) {
+// The kind of input a Qt event is, for the core to say whether a form that a
+// modal one keeps from input still gets it; none for events that are no input.
+std::optional<TInputKind> InputKindOf(QEvent::Type Type) {
   switch (Type) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-    case QEvent::InputMethod: return true;
-    default: return false;
+    case QEvent::MouseButtonDblClick: return TInputKind::MouseButton;
+    case QEvent::Wheel: return TInputKind::Wheel;
+    case QEvent::ContextMenu: return TInputKind::ContextMenu;
+    case QEvent::InputMethod: return TInputKind::TextInput;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop: return TInputKind::Drop;
+    default: return std::nullopt;
   }
 }
 
@@ -73,21 +79,22 @@ TControl* TQtEventBridge::ControlOf(const QObject* Object) const {
 }
 
 bool TQtEventBridge::eventFilter(QObject* Watched, QEvent* Event) {
+  // A key the core passed on to a modal form's control is that control's own now.
+  if (FPassingOn && (Event->type() == QEvent::KeyPress || Event->type() == QEvent::KeyRelease)) return false;
   TControl* control = ControlOf(Watched);
   if (!control) return false;
   TForm* form = FormOf(control);
   if (!form) return false;
-  // Qt blocks no window for a modal one (Native::BeginModal): the core does.
+  // Qt blocks no window for a modal one (Native::BeginModal): the core decides.
   // At the window, before Qt gives the focus to the widget pressed on.
-  if (KeptFromBlockedForms(Event->type()) && ModalFormOver(control)) return true;
+  if (const std::optional<TInputKind> kind = InputKindOf(Event->type()))
+    if (InputRouteOf(control, *kind) == TInputRoute::Dropped) return true;
   if (Watched->isWindowType()) return false;
   switch (Event->type()) {
     case QEvent::KeyPress:
-      if (PassedOnByFocusedControl(control, form)) return false;
-      return RawKeyDown(control, RawKeyOf(static_cast<QKeyEvent*>(Event))) != TKeyVerdict::Native;
     case QEvent::KeyRelease:
       if (PassedOnByFocusedControl(control, form)) return false;
-      return RawKeyUp(control, RawKeyOf(static_cast<QKeyEvent*>(Event))) != TKeyVerdict::Native;
+      return KeyToCore(control, static_cast<QKeyEvent*>(Event));
     case QEvent::MouseButtonPress: {
       auto* mouse = static_cast<QMouseEvent*>(Event);
       if (IsMouseButton(mouse->button())) RawMouseDown(control, MouseButtonOf(mouse->button()));
@@ -118,6 +125,24 @@ bool TQtEventBridge::eventFilter(QObject* Watched, QEvent* Event) {
       return true;
     default: return false;
   }
+}
+
+// The core's verdict on a key, acted on by the widget it is for: Control's
+// own, or the modal form's control that the key was passed on to, which gets
+// the event as if typed into it. True when Control's widget is not to see it.
+bool TQtEventBridge::KeyToCore(TControl* Control, QKeyEvent* Event) {
+  TControl* receiver = KeyReceiverOf(Control);
+  const QPointer<QWidget> receiverWidget = NativeWidget(receiver);
+  const TRawKey key = RawKeyOf(Event);
+  const TKeyVerdict verdict = Event->type() == QEvent::KeyPress ? RawKeyDown(Control, key) : RawKeyUp(Control, key);
+  if (receiver == Control) return verdict != TKeyVerdict::Native;
+  if (verdict == TKeyVerdict::Native && receiverWidget) {
+    const std::unique_ptr<QEvent> passed(Event->clone());
+    FPassingOn = true;
+    QCoreApplication::sendEvent(receiverWidget, passed.get());
+    FPassingOn = false;
+  }
+  return true;
 }
 
 // A key event that the form's focused control passed on to the form was handled there already.

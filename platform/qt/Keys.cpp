@@ -118,36 +118,8 @@ int KeyIdentity(const QKeyEvent* Event) {
   return Event->nativeScanCode() ? -static_cast<int>(Event->nativeScanCode()) : Event->key();
 }
 
-// Windows takes Alt without Ctrl, and F10, for its window menu.
-bool IsSystemKey(int QtKey, TShiftState Shift) {
-  if (QtKey == Qt::Key_F10) return true;
-  if (Shift & ssCtrl) return false;
-  return QtKey == Qt::Key_Alt || (Shift & ssAlt) != 0;
-}
-
-// The character a Windows keyboard gives for the key: control characters for
-// Ctrl with a letter, Enter, Esc and the brackets, ASCII text otherwise.
-char KeyCharOf(const QKeyEvent* Event, Word Code, TShiftState Shift) {
-  const bool ctrl = (Shift & ssCtrl) != 0;
-  switch (Event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return ctrl ? 10 : 13;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Backspace: return ctrl ? 127 : 8;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: return ctrl ? 0 : 9;
-    default: break;
-  }
-  if (ctrl && !(Shift & ssAlt)) {
-    if (Code >= 'A' && Code <= 'Z') return static_cast<char>(Code - 'A' + 1);
-    switch (Code) {
-      case 219: return 27;  // [
-      case 220: return 28;  // backslash
-      case 221: return 29;  // ]
-      case vkSpace: return ' ';
-      default: return 0;
-    }
-  }
+// The one ASCII character the layout types for the key, if that is what it types.
+char TypedCharacter(const QKeyEvent* Event) {
   const QString text = Event->text();
   if (text.size() == 1 && text[0].unicode() >= 32 && text[0].unicode() < 127)
     return static_cast<char>(text[0].unicode());
@@ -157,11 +129,7 @@ char KeyCharOf(const QKeyEvent* Event, Word Code, TShiftState Shift) {
 }  // namespace
 
 TRawKey RawKeyOf(const QKeyEvent* Event) {
-  const Word code = VirtualKeyOf(Event);
-  const TShiftState shift = ShiftStateOf(Event->modifiers());
-  const bool release = Event->type() == QEvent::KeyRelease;
-  const bool system = IsSystemKey(Event->key(), shift);
-  // A release gives no character, nor does a system key (Windows sends those as system characters).
-  const char character = release || system ? 0 : KeyCharOf(Event, code, shift);
-  return {KeyIdentity(Event), code, shift, Event->isAutoRepeat(), character, system};
+  // Qt tells no Windows character and no system key: the core's table makes them.
+  return KeyRecordOf(KeyIdentity(Event), VirtualKeyOf(Event), ShiftStateOf(Event->modifiers()), Event->isAutoRepeat(),
+                     Event->type() == QEvent::KeyRelease, TypedCharacter(Event));
 }

@@ -3,15 +3,20 @@
 #include "platform/qt/Backend.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPalette>
 #include <QPushButton>
 #include <QMoveEvent>
 #include <QResizeEvent>
 #include <QStyle>
 #include <QWindow>
-#include <QValidator>
 
 #include <algorithm>
 
@@ -67,33 +72,64 @@ void TFormWidget::ReportBounds() {
                        {client.x(), client.y(), client.width(), client.height()});
 }
 
-// A one-line edit keeps only the first line of the text the user puts in
-// (pasted, dropped, from the selection), as the system's one-line edit does;
-// the program's own text stays whole. What came in lies between the text that
-// is the same before and after the change; from its first line break on, it goes.
-class TFirstLineOnly : public QValidator {
+// A one-line edit whose pastes the core decides: the paste keys, the context
+// menu's Paste and the selection's middle click put in what the core answers
+// (RawPaste, then Native::ReplaceSelection), and a drop only the line the core
+// keeps of it. The program's own text (setText) stays whole.
+class TEditWidget : public QLineEdit {
 public:
-  explicit TFirstLineOnly(QLineEdit* Edit) : QValidator(Edit), FBefore(Edit->text()) {
-    connect(Edit, &QLineEdit::textChanged, this, [this](const QString& Text) { FBefore = Text; });
-  }
-  State validate(QString& Text, int& Caret) const override {
-    qsizetype start = 0;
-    while (start < Text.size() && start < FBefore.size() && Text[start] == FBefore[start]) ++start;
-    qsizetype end = Text.size();
-    for (qsizetype before = FBefore.size(); end > start && before > start && Text[end - 1] == FBefore[before - 1];
-         --end, --before) {
+  TEditWidget(TControl* Control, QWidget* Parent) : QLineEdit(Parent), FControl(Control) {}
+
+protected:
+  void keyPressEvent(QKeyEvent* Event) override {
+    if (Event->matches(QKeySequence::Paste)) {
+      Event->accept();
+      PasteFrom(QClipboard::Clipboard);
+      return;
     }
-    for (qsizetype at = start; at < end; ++at)
-      if (Text[at] == u'\n' || Text[at] == u'\r') {
-        Text.remove(at, end - at);
-        Caret = static_cast<int>(at);
-        break;
-      }
-    return Acceptable;
+    QLineEdit::keyPressEvent(Event);
+  }
+  void mouseReleaseEvent(QMouseEvent* Event) override {
+    if (Event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection() && !isReadOnly()) {
+      // At the caret the press placed, as Qt's own middle click inserts.
+      Event->accept();
+      deselect();
+      PasteFrom(QClipboard::Selection);
+      return;
+    }
+    QLineEdit::mouseReleaseEvent(Event);
+  }
+  void contextMenuEvent(QContextMenuEvent* Event) override {
+    QMenu* menu = createStandardContextMenu();
+    // The menu's Paste is the action Qt connected to its own paste.
+    for (QAction* action : menu->actions())
+      if (QObject::disconnect(action, &QAction::triggered, this, &QLineEdit::paste) ||
+          QObject::disconnect(action, SIGNAL(triggered()), this, SLOT(paste())) ||
+          QObject::disconnect(action, SIGNAL(triggered(bool)), this, SLOT(paste())))
+        connect(action, &QAction::triggered, this, [this] { PasteFrom(QClipboard::Clipboard); });
+    // Freed once closed, after the event that chose from it has returned.
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(Event->globalPos());
+  }
+  void dropEvent(QDropEvent* Event) override {
+    if (!Event->mimeData()->hasText()) return QLineEdit::dropEvent(Event);
+    QMimeData line;
+    line.setText(QString::fromStdString(PastedLine(Event->mimeData()->text().toStdString())));
+    QDropEvent kept(Event->position(), Event->possibleActions(), &line, Event->buttons(), Event->modifiers());
+    kept.setDropAction(Event->dropAction());
+    QLineEdit::dropEvent(&kept);
+    Event->setDropAction(kept.dropAction());
+    Event->setAccepted(kept.isAccepted());
   }
 
 private:
-  QString FBefore;
+  // A clipboard with no text pastes nothing, and the selection stays.
+  void PasteFrom(QClipboard::Mode Mode) {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData(Mode);
+    if (isReadOnly() || !data || !data->hasText()) return;
+    RawPaste(FControl, data->text().toStdString());
+  }
+  TControl* FControl;
 };
 
 QColor QtColorOf(TColor Color) {
@@ -132,9 +168,8 @@ TNativeControl* Native::Create(TControl* Control, TControlKind Kind, TNativeCont
       break;
     }
     case TControlKind::ckEdit: {
-      auto* edit = new QLineEdit(parent);
+      auto* edit = new TEditWidget(Control, parent);
       edit->setMaxLength(32767);
-      edit->setValidator(new TFirstLineOnly(edit));
       widget = edit;
       break;
     }
@@ -172,8 +207,8 @@ void Native::SetFormBounds(TNativeControl* Handle, const TFormRects& Rects) {
   QWidget* widget = Handle->Widget;
   if (!widget) return;
   const TRect& client = Rects.Client;
-  // A dialog frame is fixed: the user cannot resize it.
-  if (Handle->Style == TBorderStyle::bsDialog) widget->setFixedSize(client.Width, client.Height);
+  // A frame the user cannot resize keeps its size.
+  if (!FrameDressingOf(Handle->Style).Sizeable) widget->setFixedSize(client.Width, client.Height);
   widget->setGeometry(client.Left, client.Top, client.Width, client.Height);
 }
 
@@ -184,15 +219,8 @@ void Native::SetText(TNativeControl* Handle, const std::string& Text) {
   switch (Handle->Kind) {
     case TControlKind::ckForm: widget->setWindowTitle(text); break;
     case TControlKind::ckButton: static_cast<QPushButton*>(widget)->setText(text); break;
-    case TControlKind::ckEdit: {
-      // The program's own text is kept whole, line breaks and all, as the system's edit keeps it.
-      auto* edit = static_cast<QLineEdit*>(widget);
-      const QValidator* firstLine = edit->validator();
-      edit->setValidator(nullptr);
-      edit->setText(text);
-      edit->setValidator(firstLine);
-      break;
-    }
+    // The program's own text is kept whole, line breaks and all, as the system's edit keeps it.
+    case TControlKind::ckEdit: static_cast<QLineEdit*>(widget)->setText(text); break;
     case TControlKind::ckLabel:
     case TControlKind::ckImage: static_cast<QLabel*>(widget)->setText(text); break;
   }
@@ -261,23 +289,44 @@ void Native::SetWordWrap(TNativeControl* Handle, bool WordWrap) {
 
 void Native::SetBorderStyle(TNativeControl* Handle, TBorderStyle Style) {
   Handle->Style = Style;
-  QWidget* widget = Handle->Widget;
-  if (Style == TBorderStyle::bsDialog)
-    widget->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  else
-    widget->setWindowFlags(Qt::Window);
+  const TFrameDressing dressing = FrameDressingOf(Style);
+  // A frame the user cannot resize is a dialog's to the window manager.
+  Qt::WindowFlags flags = dressing.Sizeable ? Qt::Window : Qt::Dialog;
+  // All a frame can have is Qt's default; anything less is told hint by hint.
+  if (dressing != FrameDressingOf(TBorderStyle::bsSizeable)) {
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (dressing.FullWindowMenu) flags |= Qt::WindowSystemMenuHint;
+    if (dressing.MinimizeBox) flags |= Qt::WindowMinimizeButtonHint;
+    if (dressing.MaximizeBox) flags |= Qt::WindowMaximizeButtonHint;
+    if (dressing.CloseBox) flags |= Qt::WindowCloseButtonHint;
+  }
+  Handle->Widget->setWindowFlags(flags);
 }
 
 void Native::SetPressed(TNativeControl* Handle, bool Pressed) {
   if (auto* button = qobject_cast<QPushButton*>(Handle->Widget.data())) button->setDown(Pressed);
 }
 
-void Native::Show(TNativeControl* Handle) {
+void Native::Show(TNativeControl* Handle, TShowState State) {
   QWidget* widget = Handle->Widget;
-  widget->show();
+  if (State == TShowState::Hidden) return;
+  const bool inactive = State == TShowState::NormalInactive || State == TShowState::MinimizedInactive;
+  widget->setAttribute(Qt::WA_ShowWithoutActivating, inactive);
+  switch (State) {
+    case TShowState::Minimized:
+    case TShowState::MinimizedInactive: widget->showMinimized(); break;
+    case TShowState::Maximized: widget->showMaximized(); break;
+    default: widget->show(); break;
+  }
   if (Handle->Kind == TControlKind::ckForm) TQtEventBridge::Instance().AttachWindow(widget);
+  if (inactive) return;
   widget->raise();
   widget->activateWindow();
+}
+
+// X11 and Wayland tell a program no show state of its starter's.
+TShowState Native::StarterShowState() {
+  return TShowState::Normal;
 }
 
 void Native::Hide(TNativeControl* Handle) {
@@ -310,6 +359,10 @@ void Native::SelectAll(TNativeControl* Handle) {
   if (auto* edit = qobject_cast<QLineEdit*>(Handle->Widget.data())) edit->selectAll();
 }
 
+void Native::ReplaceSelection(TNativeControl* Handle, const std::string& Text) {
+  if (auto* edit = qobject_cast<QLineEdit*>(Handle->Widget.data())) edit->insert(QString::fromStdString(Text));
+}
+
 void Native::BeginModal(TNativeControl* Form) {
   // The window manager is told the window is modal, and Qt keeps it in its
   // list of modal windows, but with no window under it Qt blocks none of the
@@ -317,7 +370,7 @@ void Native::BeginModal(TNativeControl* Form) {
   // has moved the focus, which the core gives to the modal form instead.
   // Qt takes the modality when the window is shown.
   Form->Widget->setWindowModality(Qt::WindowModal);
-  Show(Form);
+  Show(Form, TShowState::Normal);
 }
 
 void Native::EndModal(TNativeControl* Form) {

@@ -47,9 +47,10 @@ inline LPCWSTR SystemResource(LPCSTR Id) {
 // A colour as the system draws it now: a system colour by the user's scheme.
 COLORREF ColorRefOf(TColor Color);
 
-// A frame's window styles and extended styles: a sizeable frame with the
-// system menu and both boxes, or a fixed dialog frame with only the close box.
-std::pair<DWORD, DWORD> FrameStylesOf(TBorderStyle Style);
+// A frame's window styles and extended styles as the core dresses it: a
+// sizeable frame with the window menu and every box, or a fixed dialog frame
+// with only the close box.
+std::pair<DWORD, DWORD> FrameStylesOf(const TFrameDressing& Dressing);
 
 // Line breaks as a static control shows them: "\n" becomes "\r\n", and back.
 std::string WithCrLf(std::string_view Text);

@@ -36,26 +36,52 @@ bool IsKeyMessage(UINT Message) {
   return Message == WM_KEYDOWN || Message == WM_SYSKEYDOWN || Message == WM_KEYUP || Message == WM_SYSKEYUP;
 }
 
-// A key message through the core; DefaultProc is what the window does with
-// a message on its own.
-LRESULT KeyToCore(TNativeControl* Native, HWND Window, UINT Message, WPARAM WParam, LPARAM LParam,
-                  WNDPROC DefaultProc) {
+// What a window does with a message on its own: a control its class's
+// procedure, a form the system's default handling.
+WNDPROC OwnProcOf(const TNativeControl* Native) {
+  return Native->DefaultProc ? Native->DefaultProc : DefWindowProcW;
+}
+
+// A key message through the core. The window that acts on the core's verdict
+// is the one the key was for: the window's own, or the modal form's control
+// that the core passed the key on to, which gets it as if typed into it.
+LRESULT KeyToCore(TNativeControl* Native, HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
   MSG character;
   const TRawKey key = RawKeyOf(Window, Message, WParam, LParam, character);
   const bool down = Message == WM_KEYDOWN || Message == WM_SYSKEYDOWN;
-  switch (down ? RawKeyDown(Native->Control, key) : RawKeyUp(Native->Control, key)) {
+  const TNativeControl* receiver = NativeHandleOf(KeyReceiverOf(Native->Control));
+  HWND target = receiver ? receiver->Window : nullptr;
+  const WNDPROC proc = receiver ? OwnProcOf(receiver) : DefWindowProcW;
+  const TKeyVerdict verdict = down ? RawKeyDown(Native->Control, key) : RawKeyUp(Native->Control, key);
+  // The handlers may have taken the window away.
+  if (!target || !IsWindow(target)) return 0;
+  switch (verdict) {
     case TKeyVerdict::Native: {
-      const LRESULT result = CallWindowProcW(DefaultProc, Window, Message, WParam, LParam);
+      const LRESULT result = CallWindowProcW(proc, target, Message, WParam, LParam);
       // The character that went with the key, taken out of the queue for the core.
-      if (character.message && IsWindow(Window))
-        CallWindowProcW(DefaultProc, Window, character.message, character.wParam, character.lParam);
+      if (character.message && IsWindow(target))
+        CallWindowProcW(proc, target, character.message, character.wParam, character.lParam);
       return result;
     }
-    case TKeyVerdict::KeyOnly: return CallWindowProcW(DefaultProc, Window, Message, WParam, LParam);
+    case TKeyVerdict::KeyOnly: return CallWindowProcW(proc, target, Message, WParam, LParam);
     case TKeyVerdict::Taken: return 0;
-    case TKeyVerdict::SystemMenu: return DefWindowProcW(Window, Message, WParam, LParam);
+    case TKeyVerdict::SystemMenu: return DefWindowProcW(target, Message, WParam, LParam);
   }
   return 0;
+}
+
+// The clipboard's text, as the system's edit pastes it; false when it holds none.
+bool ClipboardText(HWND Owner, std::string& Text) {
+  if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(Owner)) return false;
+  bool got = false;
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT))
+    if (const auto* wide = static_cast<const wchar_t*>(GlobalLock(data))) {
+      Text = Utf8Of(wide);
+      got = true;
+      GlobalUnlock(data);
+    }
+  CloseClipboard();
+  return got;
 }
 
 // The core's share of a mouse message; true when the window went meanwhile.
@@ -122,7 +148,14 @@ LRESULT CALLBACK ControlProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LP
   const WNDPROC defaultProc = native->DefaultProc;
   if (Message == WM_SETCURSOR && SetScreenCursorFor(Window)) return TRUE;
   if (Message == WM_SETFOCUS) RawControlFocused(native->Control);
-  if (IsKeyMessage(Message)) return KeyToCore(native, Window, Message, WParam, LParam, defaultProc);
+  if (IsKeyMessage(Message)) return KeyToCore(native, Window, Message, WParam, LParam);
+  // However the paste comes (Ctrl+V, Shift+Insert, the context menu), the
+  // core decides what goes in; a clipboard without text pastes nothing.
+  if (Message == WM_PASTE && native->Kind == TControlKind::ckEdit) {
+    std::string text;
+    if (ClipboardText(Window, text)) RawPaste(native->Control, text);
+    return 0;
+  }
   if (MouseToCore(native, Message, WParam, LParam)) return 0;
   return CallWindowProcW(defaultProc, Window, Message, WParam, LParam);
 }
@@ -138,7 +171,7 @@ LRESULT CALLBACK FormProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LPara
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
     case WM_KEYUP:
-    case WM_SYSKEYUP: return KeyToCore(native, Window, Message, WParam, LParam, DefWindowProcW);
+    case WM_SYSKEYUP: return KeyToCore(native, Window, Message, WParam, LParam);
     case WM_COMMAND:
       if (HIWORD(WParam) == BN_CLICKED && LParam) {
         TNativeControl* child = NativeOf(reinterpret_cast<HWND>(LParam));
@@ -162,7 +195,7 @@ LRESULT CALLBACK FormProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LPara
     }
     case WM_SYSCOMMAND:
       // Alt+Space, as the system asks for the window menu from the keyboard.
-      if ((WParam & 0xFFF0) == SC_KEYMENU && LParam == ' ' && native->Style == TBorderStyle::bsDialog) {
+      if ((WParam & 0xFFF0) == SC_KEYMENU && LParam == ' ' && !FrameDressingOf(native->Style).Icon) {
         OpenWindowMenu(Window);
         return 0;
       }
@@ -176,10 +209,9 @@ LRESULT CALLBACK FormProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LPara
         RawDeactivated(form);
         return 0;
       }
-      // As the system's own handling does, the window takes the focus, unless
-      // one of its controls has it already (given back at WM_SETFOCUS).
-      if (!IsIconic(Window) && !IsChild(Window, GetFocus())) ::SetFocus(Window);
-      if (NativeOf(Window)) RawActivated(form);
+      // The core gives the focus as the system's own handling would: not
+      // DefWindowProc's, which would always take it to the window.
+      RawActivated(form);
       return 0;
     // Activated, restored from minimised (which may come without a
     // deactivation before it) or shown again: the core passes the focus on.

@@ -72,7 +72,7 @@ int Native::PixelsPerInch() {
 }
 
 TFrameMetrics Native::FrameMetrics(TBorderStyle Style) {
-  const auto [style, exStyle] = FrameStylesOf(Style);
+  const auto [style, exStyle] = FrameStylesOf(FrameDressingOf(Style));
   RECT rect{0, 0, 0, 0};
   AdjustWindowRectEx(&rect, style, FALSE, exStyle);
   const int border = -rect.left;

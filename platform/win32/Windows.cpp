@@ -2,7 +2,8 @@
 // class, BUTTON, EDIT and STATIC controls subclassed so that their key and
 // mouse messages reach the core first (Events.cpp), each marked as ours by a
 // window property. A form is placed by its outer rectangle, a control in its
-// form's client area; modal showing is the system's disabling of the other forms.
+// form's client area; modal showing is the system's disabling of the forms
+// the core keeps from input.
 #include "platform/win32/Backend.h"
 
 #include <utility>
@@ -26,10 +27,13 @@ HFONT FontOf(const TNativeControl* Handle) {
 
 int NextControlId = 100;
 
+// The system keeps a disabled window from the mouse and the activation: the
+// forms the core keeps from them while Param's form is modal.
 BOOL CALLBACK DisableOtherForm(HWND Window, LPARAM Param) {
   auto* modal = reinterpret_cast<TNativeControl*>(Param);
   const TNativeControl* native = NativeOf(Window);
-  if (Window != modal->Window && native && IsForm(native) && IsWindowEnabled(Window)) {
+  if (Window != modal->Window && native && IsForm(native) && IsWindowEnabled(Window) &&
+      InputRouteOf(native->Control, TInputKind::MouseButton) == TInputRoute::Dropped) {
     EnableWindow(Window, FALSE);
     modal->Disabled.push_back(Window);
   }
@@ -54,33 +58,34 @@ bool Made(TNativeControl* Native, std::string& Failure) {
   return false;
 }
 
-// The icon and the window menu of a frame: a sizeable one has the
-// application's icon and the whole menu; a dialog frame, as the system's own
-// dialogs, has no icon and a menu of Close alone.
-void DressFrame(HWND Window, TBorderStyle Style) {
-  const bool dialog = Style == TBorderStyle::bsDialog;
-  HICON big = dialog ? nullptr : ProgramIcon(SM_CXICON, SM_CYICON);
-  HICON small = dialog ? nullptr : ProgramIcon(SM_CXSMICON, SM_CYSMICON);
+// The icon and the window menu of a frame as the core dresses it: the
+// program's icon or none, and the system's whole menu or Close alone.
+void DressFrame(HWND Window, const TFrameDressing& Dressing) {
+  HICON big = Dressing.Icon ? ProgramIcon(SM_CXICON, SM_CYICON) : nullptr;
+  HICON small = Dressing.Icon ? ProgramIcon(SM_CXSMICON, SM_CYSMICON) : nullptr;
   SendMessageW(Window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
   SendMessageW(Window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
-  if (!dialog) {
+  if (Dressing.FullWindowMenu) {
     GetSystemMenu(Window, TRUE);
     return;
   }
   HMENU menu = GetSystemMenu(Window, FALSE);
   for (int i = GetMenuItemCount(menu) - 1; i >= 0; --i)
-    if (GetMenuItemID(menu, i) != SC_CLOSE) DeleteMenu(menu, static_cast<UINT>(i), MF_BYPOSITION);
+    if (!Dressing.CloseBox || GetMenuItemID(menu, i) != SC_CLOSE)
+      DeleteMenu(menu, static_cast<UINT>(i), MF_BYPOSITION);
 }
 
-// How the program's starter asked its window to be shown (a shortcut's "Run"
-// setting, start /min). Windows answers SW_SHOWDEFAULT with it; Wine does
-// not, so it is read here.
-int StartupShowCommand() {
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  GetStartupInfoW(&startup);
-  if (!(startup.dwFlags & STARTF_USESHOWWINDOW) || startup.wShowWindow == SW_SHOWDEFAULT) return SW_SHOWNORMAL;
-  return startup.wShowWindow;
+// The system's show command for a state of the core's.
+int ShowCommandOf(TShowState State) {
+  switch (State) {
+    case TShowState::Normal: return SW_SHOWNORMAL;
+    case TShowState::NormalInactive: return SW_SHOWNOACTIVATE;
+    case TShowState::Minimized: return SW_SHOWMINIMIZED;
+    case TShowState::MinimizedInactive: return SW_SHOWMINNOACTIVE;
+    case TShowState::Maximized: return SW_SHOWMAXIMIZED;
+    case TShowState::Hidden: return SW_HIDE;
+  }
+  return SW_SHOWNORMAL;
 }
 
 void PlaceWindow(HWND Window, const TRect& Bounds) {
@@ -96,9 +101,16 @@ COLORREF ColorRefOf(TColor Color) {
   return static_cast<COLORREF>(Color) & 0x00FFFFFF;
 }
 
-std::pair<DWORD, DWORD> FrameStylesOf(TBorderStyle Style) {
-  if (Style == TBorderStyle::bsDialog) return {WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME};
-  return {WS_OVERLAPPEDWINDOW, 0};
+std::pair<DWORD, DWORD> FrameStylesOf(const TFrameDressing& Dressing) {
+  // The caption's boxes and its icon need the window menu's style; a fixed
+  // frame is the system's dialog frame, which also drops the icon.
+  DWORD style = WS_OVERLAPPED | WS_CAPTION;
+  if (Dressing.CloseBox || Dressing.MinimizeBox || Dressing.MaximizeBox || Dressing.Icon) style |= WS_SYSMENU;
+  if (Dressing.MinimizeBox) style |= WS_MINIMIZEBOX;
+  if (Dressing.MaximizeBox) style |= WS_MAXIMIZEBOX;
+  if (Dressing.Sizeable) style |= WS_THICKFRAME;
+  const DWORD exStyle = Dressing.Sizeable || Dressing.Icon ? 0 : WS_EX_DLGMODALFRAME;
+  return {style, exStyle};
 }
 
 // Takes Font for Handle, and for a form's controls too.
@@ -142,12 +154,13 @@ TNativeControl* Native::Create(TControl* Control, TControlKind Kind, TNativeCont
   native->Parent = Parent;
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   if (Kind == TControlKind::ckForm) {
-    const auto [style, exStyle] = FrameStylesOf(native->Style);
+    const TFrameDressing dressing = FrameDressingOf(native->Style);
+    const auto [style, exStyle] = FrameStylesOf(dressing);
     SetLastError(ERROR_SUCCESS);
     native->Window = CreateWindowExW(exStyle, FormClassName, L"", style | WS_CLIPCHILDREN, 0, 0, 0, 0, nullptr,
                                      nullptr, instance, nullptr);
     if (!Made(native, Failure)) return nullptr;
-    DressFrame(native->Window, native->Style);
+    DressFrame(native->Window, dressing);
     SetColor(native, clBtnFace);
     return native;
   }
@@ -186,8 +199,6 @@ TNativeControl* Native::Create(TControl* Control, TControlKind Kind, TNativeCont
 void Native::Destroy(TNativeControl* Handle) {
   if (!Handle) return;
   if (HWND window = Handle->Window) {
-    // Freed while still modal: the other forms take input again.
-    EnableDisabledForms(Handle);
     // The messages of its destruction are no longer the core's: the control is going.
     RemovePropW(window, ControlProperty);
     if (Handle->NameLabel && IsWindow(Handle->NameLabel)) DestroyWindow(Handle->NameLabel);
@@ -277,11 +288,12 @@ void Native::SetWordWrap(TNativeControl* Handle, bool WordWrap) {
 void Native::SetBorderStyle(TNativeControl* Handle, TBorderStyle Style) {
   Handle->Style = Style;
   if (!Handle->Window || !IsForm(Handle)) return;
-  const auto [style, exStyle] = FrameStylesOf(Style);
+  const TFrameDressing dressing = FrameDressingOf(Style);
+  const auto [style, exStyle] = FrameStylesOf(dressing);
   const LONG_PTR kept = GetWindowLongPtrW(Handle->Window, GWL_STYLE) & (WS_VISIBLE | WS_DISABLED | WS_CLIPCHILDREN);
   SetWindowLongPtrW(Handle->Window, GWL_STYLE, static_cast<LONG_PTR>(style) | kept);
   SetWindowLongPtrW(Handle->Window, GWL_EXSTYLE, static_cast<LONG_PTR>(exStyle));
-  DressFrame(Handle->Window, Style);
+  DressFrame(Handle->Window, dressing);
   SetWindowPos(Handle->Window, nullptr, 0, 0, 0, 0,
                SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -342,15 +354,9 @@ TAccessibleView Native::AccessibleView(const TNativeControl* Handle) {
   return view;
 }
 
-void Native::Show(TNativeControl* Handle) {
+void Native::Show(TNativeControl* Handle, TShowState State) {
   if (!Handle->Window) return;
-  // The main form's first show is as the program's starter asked.
-  static bool mainFormShown = false;
-  int command = SW_SHOW;
-  if (IsForm(Handle) && Application && Handle->Control == Application->MainForm() && !mainFormShown) {
-    mainFormShown = true;
-    command = StartupShowCommand();
-  }
+  const int command = State == TShowState::Normal ? SW_SHOW : ShowCommandOf(State);
   ShowWindow(Handle->Window, command);
   // Showing activates the window; only one shown behind another program's
   // needs more. A window started minimised or inactive stays so.
@@ -361,6 +367,27 @@ void Native::Show(TNativeControl* Handle) {
 
 void Native::Hide(TNativeControl* Handle) {
   if (Handle->Window) ShowWindow(Handle->Window, SW_HIDE);
+}
+
+// How the program's starter asked its window to be shown (a shortcut's "Run"
+// setting, start /min). Windows answers SW_SHOWDEFAULT with it; Wine does
+// not, so it is read here.
+TShowState Native::StarterShowState() {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  GetStartupInfoW(&startup);
+  if (!(startup.dwFlags & STARTF_USESHOWWINDOW)) return TShowState::Normal;
+  switch (startup.wShowWindow) {
+    case SW_HIDE: return TShowState::Hidden;
+    case SW_SHOWMINIMIZED: return TShowState::Minimized;
+    case SW_SHOWMAXIMIZED: return TShowState::Maximized;
+    case SW_SHOWNOACTIVATE:
+    case SW_SHOWNA: return TShowState::NormalInactive;
+    case SW_MINIMIZE:
+    case SW_SHOWMINNOACTIVE:
+    case SW_FORCEMINIMIZE: return TShowState::MinimizedInactive;
+    default: return TShowState::Normal;
+  }
 }
 
 bool Native::Visible(const TNativeControl* Handle) {
@@ -395,10 +422,17 @@ void Native::SelectAll(TNativeControl* Handle) {
   if (Handle->Window && Handle->Kind == TControlKind::ckEdit) SendMessageW(Handle->Window, EM_SETSEL, 0, -1);
 }
 
+void Native::ReplaceSelection(TNativeControl* Handle, const std::string& Text) {
+  if (!Handle->Window || Handle->Kind != TControlKind::ckEdit) return;
+  const std::wstring text = WideOf(Text);
+  // TRUE: the edit's undo takes it back, as the user's own paste.
+  SendMessageW(Handle->Window, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
 void Native::BeginModal(TNativeControl* Form) {
   Form->Modal = true;
   EnumThreadWindows(GetCurrentThreadId(), DisableOtherForm, reinterpret_cast<LPARAM>(Form));
-  Show(Form);
+  Show(Form, TShowState::Normal);
 }
 
 void Native::EndModal(TNativeControl* Form) {

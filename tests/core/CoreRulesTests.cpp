@@ -291,6 +291,12 @@ TEST_F(CoreRules, FocusComesBackToTheControlThatHadIt) {
          otherActive();
          Native::Activate(NativeHandleOf(Form.get()));
        }},
+      // As Win32 reports an activation, before any control has the focus again.
+      {"activated_with_the_focus_on_the_window_itself", "Edit2", false,
+       [this] {
+         Native::SetFocus(NativeHandleOf(Form.get()));
+         RawActivated(Form.get());
+       }},
   };
   for (const TCase& row : cases) {
     SCOPED_TRACE(row.Case);
@@ -599,6 +605,160 @@ TEST_F(CoreRules, HandlerThatFreesItsFormTakesTheKey) {
   }
 }
 
+// A paste puts in the pasted text's first line, in place of the selection or
+// at the caret: decided from the pasted text alone, whatever the field held.
+TEST_F(CoreRules, PastePutsInThePastedTextsFirstLine) {
+  struct TCase {
+    const char* Case;
+    const char* Before;
+    bool WholeSelected;  // else the caret after the text
+    std::string Pasted;
+    const char* After;
+  };
+  const TCase cases[] = {
+      {"line_feed_ends_the_line", "", false, "trio.veskari.test\nsecond", "trio.veskari.test"},
+      {"carriage_return_ends_the_line", "", false, "a\rb", "a"},
+      {"carriage_return_and_line_feed_end_the_line", "", false, "name\r\nnext", "name"},
+      {"line_feed_then_carriage_return", "", false, "name\n\rnext", "name"},
+      {"no_break_goes_in_whole", "x", false, "plain text", "xplain text"},
+      {"empty_first_line_over_the_selection_leaves_nothing", "old", true, "\nname", ""},
+      {"break_first_at_the_caret_puts_nothing_in", "kept", false, "\r\nname", "kept"},
+      {"lines_sharing_the_selections_ending", "old.example.com", true, "host1.example.com\nhost2.example.com",
+       "host1.example.com"},
+      {"lines_sharing_the_last_label", "example.test", true, "a.test\nb.test", "a.test"},
+      {"lines_that_make_the_old_text", "ab", true, "a\nb", "a"},
+      {"at_the_caret_after_the_text", "one.", false, "two\nthree", "one.two"},
+  };
+  TControl* edit = Control("Edit1");
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    edit->SetCaption(row.Before);
+    PlaceCaretAtEnd(edit);
+    if (row.WholeSelected) Native::SelectAll(NativeHandleOf(edit));
+    RawPaste(edit, row.Pasted);
+    EXPECT_EQ(edit->Caption(), row.After);
+  }
+  // A paste into what is no edit puts nothing anywhere.
+  RawPaste(Control("Button1"), "x");
+  EXPECT_EQ(Control("Button1")->Caption(), "One");
+}
+
+// The character a Windows keyboard gives for a key and whether it is a
+// system key, for a system that tells neither (Qt).
+TEST(KeyRecord, CharactersAndSystemKeysAreAWindowsKeyboards) {
+  constexpr Word F1 = 112, F10 = 121, OpenBracket = 219, Backslash = 220, CloseBracket = 221;
+  struct TCase {
+    const char* Case;
+    Word Code;
+    TShiftState Shift;
+    bool Release;
+    char Typed;
+    char Char;
+    bool System;
+  };
+  const TCase cases[] = {
+      {"enter", vkReturn, 0, false, '\r', 13, false},
+      {"ctrl_enter_is_a_line_feed", vkReturn, ssCtrl, false, 0, 10, false},
+      {"ctrl_m_is_a_carriage_return", 'M', ssCtrl, false, 0, 13, false},
+      {"ctrl_open_bracket_is_escape", OpenBracket, ssCtrl, false, 0, 27, false},
+      {"ctrl_backslash", Backslash, ssCtrl, false, 0, 28, false},
+      {"ctrl_close_bracket", CloseBracket, ssCtrl, false, 0, 29, false},
+      {"escape", vkEscape, 0, false, 0, 27, false},
+      {"backspace", vkBack, 0, false, 0, 8, false},
+      {"ctrl_backspace_is_delete", vkBack, ssCtrl, false, 0, 127, false},
+      {"tab", vkTab, 0, false, '\t', 9, false},
+      {"shift_tab", vkTab, ssShift, false, 0, 9, false},
+      {"ctrl_tab_gives_none", vkTab, ssCtrl, false, 0, 0, false},
+      {"ctrl_a", 'A', ssCtrl, false, 0, 1, false},
+      {"ctrl_z", 'Z', ssCtrl, false, 0, 26, false},
+      {"ctrl_shift_a", 'A', ssCtrl | ssShift, false, 0, 1, false},
+      {"ctrl_space", vkSpace, ssCtrl, false, 0, ' ', false},
+      {"ctrl_digit_gives_none", '1', ssCtrl, false, '1', 0, false},
+      {"letter_as_typed", 'A', 0, false, 'a', 'a', false},
+      {"shifted_letter_as_typed", 'A', ssShift, false, 'A', 'A', false},
+      {"space", vkSpace, 0, false, ' ', ' ', false},
+      {"letter_of_another_script_gives_none", 'A', 0, false, 0, 0, false},
+      {"typed_control_character_is_no_text", '1', 0, false, '\x1b', 0, false},
+      {"function_key_gives_none", F1, 0, false, 0, 0, false},
+      {"alt_letter_is_a_system_key", 'A', ssAlt, false, 'a', 0, true},
+      {"alt_enter_is_a_system_key", vkReturn, ssAlt, false, '\r', 0, true},
+      {"alt_alone_is_a_system_key", vkMenu, 0, false, 0, 0, true},
+      {"f10_is_a_system_key", F10, 0, false, 0, 0, true},
+      {"ctrl_f10_is_a_system_key", F10, ssCtrl, false, 0, 0, true},
+      {"ctrl_alt_types_as_altgr", 'Q', ssCtrl | ssAlt, false, '@', '@', false},
+      {"release_gives_no_character", vkReturn, 0, true, '\r', 0, false},
+      {"alt_release_is_a_system_key", vkMenu, ssAlt, true, 0, 0, true},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    const TRawKey key = KeyRecordOf(-7, row.Code, row.Shift, true, row.Release, row.Typed);
+    EXPECT_EQ(static_cast<int>(key.Char), static_cast<int>(row.Char));
+    EXPECT_EQ(key.System, row.System);
+    EXPECT_EQ(key.Identity, -7);
+    EXPECT_EQ(key.Code, row.Code);
+    EXPECT_EQ(key.Shift, row.Shift);
+    EXPECT_TRUE(key.Repeat);
+  }
+}
+
+// What both back ends dress a frame with.
+TEST(FrameDressing, SizeableHasAllAndADialogFrameCloseAlone) {
+  struct TCase {
+    const char* Case;
+    TBorderStyle Style;
+    TFrameDressing Dressing;
+  };
+  const TCase cases[] = {
+      {"sizeable", TBorderStyle::bsSizeable,
+       {.Sizeable = true, .Icon = true, .MinimizeBox = true, .MaximizeBox = true, .CloseBox = true,
+        .FullWindowMenu = true}},
+      {"dialog", TBorderStyle::bsDialog,
+       {.Sizeable = false, .Icon = false, .MinimizeBox = false, .MaximizeBox = false, .CloseBox = true,
+        .FullWindowMenu = false}},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    EXPECT_TRUE(FrameDressingOf(row.Style) == row.Dressing);
+  }
+}
+
+// The main form comes up as the program's starter asked (a shortcut's "Run"
+// setting, start /min) at its first show only; every other show is the system's usual.
+TEST_F(CoreRules, OnlyTheMainFormsFirstShowIsAsTheStarterAsked) {
+  if (!SetTestStarterShowState(TShowState::MinimizedInactive)) GTEST_SKIP() << "the system's own starter asks";
+  struct TCase {
+    const char* Case;
+    bool Main;
+    bool ShownBefore;
+    TShowState Shown;
+  };
+  const TCase cases[] = {
+      {"main_forms_first_show", true, false, TShowState::MinimizedInactive},
+      {"main_form_shown_again", true, true, TShowState::Normal},
+      {"another_forms_first_show", false, false, TShowState::Normal},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    ASSERT_EQ(Application->MainForm(), nullptr);
+    TForm* form = nullptr;
+    std::unique_ptr<TForm> other;
+    if (row.Main) {
+      Application->CreateForm(form);
+    } else {
+      other = std::make_unique<TForm>(Application);
+      form = other.get();
+    }
+    form->SetClientSize(120, 60);
+    if (row.ShownBefore) {
+      form->Show();
+      form->Hide();
+    }
+    form->Show();
+    EXPECT_EQ(LastShowState(form), row.Shown);
+    if (row.Main) delete form;
+  }
+}
+
 TEST_F(CoreRules, ClickNeedsALeftPressAndReleaseInside) {
   auto* label = new TLabel(Form.get(), Form.get());
   label->SetName("Label1");
@@ -862,13 +1022,16 @@ TEST_F(ModalRules, KeysReportedForAnotherFormReachTheModalForm) {
       if (key == 27) dialog->SetModalResult(mrNo);
     };
     dialog->OnKeyUp = [&seen](TObject*, Word& key, TShiftState) { seen.push_back("up:" + std::to_string(key)); };
+    // The verdicts are the dialog's own, for its window to act on, never the lookup field's.
+    EXPECT_EQ(KeyReceiverOf(Control("Edit1")), dialog);
     verdicts.push_back(RawKeyDown(Control("Edit1"), Raw(LetterA, false, 0, 'a')));
     verdicts.push_back(RawKeyUp(Control("Edit1"), Raw(LetterA)));
     verdicts.push_back(RawKeyDown(Control("Edit1"), Raw(Esc, false, 0, 27)));
   });
   EXPECT_EQ(result, mrNo);
   EXPECT_EQ(seen, (std::vector<std::string>{"press:97", "up:65", "press:27"}));
-  EXPECT_EQ(verdicts, (std::vector<TKeyVerdict>(3, TKeyVerdict::Taken)));
+  EXPECT_EQ(verdicts, (std::vector<TKeyVerdict>{TKeyVerdict::Native, TKeyVerdict::Taken, TKeyVerdict::Native}));
+  EXPECT_EQ(KeyReceiverOf(Control("Edit1")), Control("Edit1"));
   // The Esc comes up in the lookup form once the dialog is gone: it went down in the dialog.
   RawKeyUp(Control("Edit1"), Raw(Esc));
   EXPECT_TRUE(Log.empty());
@@ -927,6 +1090,71 @@ TEST_F(ModalRules, AnotherFormActivatedPassesTheActivationToTheModalForm) {
     dialog->SetModalResult(mrOk);
   });
   EXPECT_EQ(activeAfter, Dialog);
+  delete Dialog;
+}
+
+// A field of the modal form keeps what is typed before the system moved the
+// focus to it: the key reported for the other form's field is its own, with
+// the verdict that has the native field type the character.
+TEST_F(ModalRules, FieldOfTheModalFormKeepsKeysReportedForAnotherForm) {
+  TControl* receiver = nullptr;
+  std::vector<TKeyVerdict> verdicts;
+  RunModal([&](TForm* dialog) {
+    auto* edit = new TEdit(dialog, dialog);
+    edit->SetName("DialogEdit");
+    edit->SetBounds(8, 8, 100, 21);
+    edit->SetTabOrder(0);
+    edit->SetFocus();
+    NameOfFocused(dialog, "DialogEdit");
+    // The system has the focus on the dialog's window, not yet on its field.
+    Native::SetFocus(NativeHandleOf(dialog));
+    receiver = KeyReceiverOf(Control("Edit1"));
+    verdicts.push_back(RawKeyDown(Control("Edit1"), Raw(LetterA, false, 0, 'a')));
+    verdicts.push_back(RawKeyUp(Control("Edit1"), Raw(LetterA)));
+    dialog->SetModalResult(mrOk);
+  });
+  EXPECT_EQ(receiver, Dialog->FindComponent("DialogEdit"));
+  EXPECT_EQ(verdicts, (std::vector<TKeyVerdict>{TKeyVerdict::Native, TKeyVerdict::Taken}));
+  delete Dialog;
+}
+
+// While a form is modal, the keys and activations of the others are passed
+// on to it and the rest of their input is dropped; its own input stays its own.
+TEST_F(ModalRules, InputOfTheOtherFormsIsPassedOnOrDropped) {
+  struct TCase {
+    const char* Case;
+    TInputKind Kind;
+    TInputRoute Route;
+  };
+  const TCase cases[] = {
+      {"key", TInputKind::Key, TInputRoute::ToModalForm},
+      {"activation", TInputKind::Activation, TInputRoute::ToModalForm},
+      {"mouse_button", TInputKind::MouseButton, TInputRoute::Dropped},
+      {"wheel", TInputKind::Wheel, TInputRoute::Dropped},
+      {"context_menu", TInputKind::ContextMenu, TInputRoute::Dropped},
+      {"text_input", TInputKind::TextInput, TInputRoute::Dropped},
+      {"paste", TInputKind::Paste, TInputRoute::Dropped},
+      {"drop", TInputKind::Drop, TInputRoute::Dropped},
+      {"close_request", TInputKind::CloseRequest, TInputRoute::Dropped},
+  };
+  Control("Edit1")->SetCaption("kept");
+  std::string pastedWhileModal;
+  RunModal([&](TForm* dialog) {
+    for (const TCase& row : cases) {
+      SCOPED_TRACE(row.Case);
+      EXPECT_EQ(InputRouteOf(Control("Edit1"), row.Kind), row.Route);
+      EXPECT_EQ(InputRouteOf(Form.get(), row.Kind), row.Route);
+      EXPECT_EQ(InputRouteOf(dialog, row.Kind), TInputRoute::Own);
+    }
+    RawPaste(Control("Edit1"), "pasted");
+    pastedWhileModal = Control("Edit1")->Caption();
+    dialog->SetModalResult(mrOk);
+  });
+  EXPECT_EQ(pastedWhileModal, "kept");
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    EXPECT_EQ(InputRouteOf(Control("Edit1"), row.Kind), TInputRoute::Own);
+  }
   delete Dialog;
 }
 

@@ -72,3 +72,5 @@ std::optional<int> WindowsLeft();
 // gone ones included: a form ended twice counts below nothing; nullopt where
 // the back end cannot tell.
 std::optional<int> ModalFormsTold();
+// The native edit's caret after its text, nothing selected.
+void PlaceCaretAtEnd(const TControl* Control);

@@ -70,3 +70,8 @@ bool OneMessageAStep() {
 std::optional<int> WindowsLeft() {
   return FakeWindowsLeft();
 }
+
+// New text leaves the fake edit's caret after it.
+void PlaceCaretAtEnd(const TControl* Control) {
+  Native::SetText(NativeHandleOf(Control), FakeWindowOf(Control)->Text);
+}

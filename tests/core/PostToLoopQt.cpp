@@ -120,3 +120,7 @@ bool OneMessageAStep() {
 std::optional<int> WindowsLeft() {
   return std::nullopt;
 }
+
+void PlaceCaretAtEnd(const TControl* Control) {
+  if (auto* edit = qobject_cast<QLineEdit*>(NativeWidget(Control))) edit->end(false);
+}

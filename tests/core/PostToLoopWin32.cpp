@@ -125,3 +125,9 @@ bool OneMessageAStep() {
 std::optional<int> WindowsLeft() {
   return std::nullopt;
 }
+
+void PlaceCaretAtEnd(const TControl* Control) {
+  HWND edit = NativeWindow(Control);
+  const int length = GetWindowTextLengthW(edit);
+  SendMessageW(edit, EM_SETSEL, length, length);
+}

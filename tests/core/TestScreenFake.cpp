@@ -5,3 +5,12 @@ bool SetTestScreen(const TRect& PrimaryMonitor, int PixelsPerInch) {
   FakeSetScreen(PrimaryMonitor, PixelsPerInch);
   return true;
 }
+
+bool SetTestStarterShowState(TShowState State) {
+  FakeSetStarterShowState(State);
+  return true;
+}
+
+std::optional<TShowState> LastShowState(const TControl* Control) {
+  return FakeWindowOf(Control)->ShownAs;
+}

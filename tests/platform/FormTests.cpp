@@ -6,13 +6,18 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -179,45 +184,162 @@ TEST_F(Forms, ActivationGivesTheFocusBackToAFieldWithItsTextSelected) {
   EXPECT_EQ(Field(Widget("Edit2"))->selectedText(), "beta");
 }
 
-// A paste keeps the first line of the clipboard's text, as a one-line edit
-// of the system does: a name copied from a terminal with its line break.
-TEST_F(Forms, PasteKeepsTheFirstLine) {
+// A paste puts in the first line of the clipboard's text in place of the
+// selection, as a one-line edit of the system does, however it comes: the
+// paste keys or the context menu's Paste.
+TEST_F(Forms, PastePutsInTheFirstLineInPlaceOfTheSelection) {
+  enum class TPasteBy { CtrlV, ShiftInsert, ContextMenu };
   struct TCase {
     const char* Case;
     const char* Before;
-    int Caret;  // -1: the whole text selected
+    int Start;   // the selection's, or the caret's with no length
+    int Length;  // -1: the whole text selected
     const char* Clipboard;
     const char* After;
     int CaretAfter;
   };
   const TCase cases[] = {
-      {"trailing_line_feed", "", 0, "trio.veskari.test\n", "trio.veskari.test", 17},
-      {"trailing_carriage_return_and_line_feed", "", 0, "name\r\n", "name", 4},
-      {"lone_carriage_return", "", 0, "a\rb", "a", 1},
-      {"second_line", "", 0, "first\nsecond\nthird", "first", 5},
-      {"into_the_middle", "ab", 1, "X\nY", "aXb", 2},
-      {"over_the_selection", "old", -1, "new\n", "new", 3},
-      {"empty_first_line", "kept", 4, "\nname", "kept", 4},
-      {"one_line", "", 0, "plain", "plain", 5},
+      {"trailing_line_feed", "", 0, 0, "trio.veskari.test\n", "trio.veskari.test", 17},
+      {"trailing_carriage_return_and_line_feed", "", 0, 0, "name\r\n", "name", 4},
+      {"lone_carriage_return", "", 0, 0, "a\rb", "a", 1},
+      {"second_line", "", 0, 0, "first\nsecond\nthird", "first", 5},
+      {"into_the_middle", "ab", 1, 0, "X\nY", "aXb", 2},
+      {"over_the_selection", "old", 0, -1, "new\n", "new", 3},
+      {"over_lines_sharing_the_selections_ending", "old.example.com", 0, -1,
+       "host1.example.com\nhost2.example.com", "host1.example.com", 17},
+      {"over_the_last_label", "ab.example.test", 11, 4, "a.test\nb.test", "ab.example.a.test", 17},
+      {"over_lines_that_make_the_old_text", "ab", 0, -1, "a\nb", "a", 1},
+      {"empty_first_line_at_the_caret", "kept", 4, 0, "\nname", "kept", 4},
+      {"empty_first_line_over_the_selection", "kept", 0, -1, "\r\nname", "", 0},
+      {"one_line", "", 0, 0, "plain", "plain", 5},
       // The program's own line break is not the paste's.
-      {"after_the_programs_own_line_break", "one\r\ntwo", 8, "x\ny", "one\r\ntwox", 9},
+      {"after_the_programs_own_line_break", "one\r\ntwo", 8, 0, "x\ny", "one\r\ntwox", 9},
   };
+  const struct {
+    const char* Name;
+    TPasteBy By;
+  } paths[] = {{"ctrl_v", TPasteBy::CtrlV}, {"shift_insert", TPasteBy::ShiftInsert},
+               {"context_menu", TPasteBy::ContextMenu}};
   QLineEdit* edit = Field(Widget("Edit1"));
-  for (const TCase& row : cases) {
-    SCOPED_TRACE(row.Case);
-    Control("Edit1")->SetCaption(row.Before);
-    Control("Edit1")->SetFocus();
-    if (row.Caret < 0) edit->selectAll();
-    else edit->setCursorPosition(row.Caret);
-    QGuiApplication::clipboard()->setText(QString::fromUtf8(row.Clipboard));
-    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(Control("Edit1")->Caption(), row.After);
-    EXPECT_EQ(edit->cursorPosition(), row.CaretAfter);
-  }
+  for (const auto& path : paths)
+    for (const TCase& row : cases) {
+      SCOPED_TRACE(std::string(path.Name) + ":" + row.Case);
+      Control("Edit1")->SetCaption(row.Before);
+      Control("Edit1")->SetFocus();
+      if (row.Length < 0) edit->selectAll();
+      else edit->setSelection(row.Start, row.Length);
+      QGuiApplication::clipboard()->setText(QString::fromUtf8(row.Clipboard));
+      switch (path.By) {
+        case TPasteBy::CtrlV: QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier); break;
+        case TPasteBy::ShiftInsert: QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier); break;
+        case TPasteBy::ContextMenu: {
+          QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5), edit->mapToGlobal(QPoint(5, 5)));
+          QApplication::sendEvent(edit, &menuEvent);
+          auto* menu = edit->findChild<QMenu*>();
+          ASSERT_NE(menu, nullptr) << "no context menu";
+          const QList<QAction*> actions = menu->actions();
+          const auto paste = std::find_if(actions.begin(), actions.end(),
+                                          [](const QAction* action) { return action->text().startsWith("&Paste"); });
+          ASSERT_NE(paste, actions.end()) << "no Paste in the context menu";
+          (*paste)->trigger();
+          menu->close();
+          // The menu goes once its closing has been handled.
+          QTRY_VERIFY(edit->findChild<QMenu*>() == nullptr);
+          break;
+        }
+      }
+      EXPECT_EQ(Control("Edit1")->Caption(), row.After);
+      EXPECT_EQ(edit->cursorPosition(), row.CaretAfter);
+    }
   QGuiApplication::clipboard()->clear();
   // The program's own text is not the user's: it stays whole.
   Control("Edit1")->SetCaption("one\r\ntwo");
   EXPECT_EQ(Control("Edit1")->Caption(), "one\r\ntwo");
+}
+
+// A clipboard without text pastes nothing: the selection stays, as the system's edit keeps it.
+TEST_F(Forms, PasteOfNoTextLeavesTheSelection) {
+  struct TCase {
+    const char* Case;
+    std::function<void()> Fill;
+  };
+  const TCase cases[] = {
+      {"empty_clipboard", [] { QGuiApplication::clipboard()->clear(); }},
+      {"data_that_is_no_text",
+       [] {
+         auto* data = new QMimeData;
+         data->setData(QStringLiteral("application/x-veskari-test"), "a\nb");
+         QGuiApplication::clipboard()->setMimeData(data);
+       }},
+  };
+  QLineEdit* edit = Field(Widget("Edit1"));
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    Control("Edit1")->SetCaption("kept");
+    Control("Edit1")->SetFocus();
+    edit->selectAll();
+    row.Fill();
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Control("Edit1")->Caption(), "kept");
+    EXPECT_EQ(edit->selectedText(), "kept");
+  }
+  QGuiApplication::clipboard()->clear();
+}
+
+// Text dropped on a field goes in with its first line alone, where it is dropped.
+TEST_F(Forms, DropPutsInTheFirstLine) {
+  struct TCase {
+    const char* Case;
+    const char* Dropped;
+    const char* After;
+  };
+  const TCase cases[] = {
+      {"line_feed", "host1.example.com\nhost2.example.com", "host1.example.com"},
+      {"carriage_return", "a\rb", "a"},
+      {"one_line", "plain", "plain"},
+  };
+  QLineEdit* edit = Field(Widget("Edit1"));
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    Control("Edit1")->SetCaption("");
+    QMimeData data;
+    data.setText(QString::fromUtf8(row.Dropped));
+    // As a drag comes: over the field, then let go of there.
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &enter);
+    QDragMoveEvent move(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &move);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(Control("Edit1")->Caption(), row.After);
+  }
+}
+
+// Keys Qt still delivers to the lookup form's field once a dialog is modal
+// (typed before the window manager moved the focus) type into the dialog's field.
+TEST_F(Forms, KeysForTheFormBehindAModalDialogTypeIntoItsField) {
+  auto* dialog = new TForm(Application);
+  dialog->SetBorderStyle(TBorderStyle::bsDialog);
+  dialog->SetClientSize(200, 60);
+  auto* field = new TEdit(dialog, dialog);
+  field->SetBounds(8, 8, 100, 21);
+  field->SetTabOrder(0);
+  Control("Edit1")->SetCaption("");
+  std::string typed, behind;
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [&] {
+        QTest::keyClicks(Widget("Edit1"), "ab");
+        typed = field->Caption();
+        behind = Control("Edit1")->Caption();
+        dialog->SetModalResult(mrOk);
+      },
+      Qt::QueuedConnection);
+  EXPECT_EQ(dialog->ShowModal(), mrOk);
+  EXPECT_EQ(typed, "ab");
+  EXPECT_EQ(behind, "");
+  delete dialog;
 }
 
 TEST_F(Forms, KeyHeldWhileTheWindowLostTheFocusGivesNoKeyUp) {

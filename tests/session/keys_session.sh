@@ -2,9 +2,9 @@
 # The real program on a real X server whose keyboard map is changed as a user
 # changes it with xmodmap: Return, F1 and Escape moved onto keys that give
 # characters on a US keyboard still look up, show the help and close it, and
-# end the program. Names pasted from the X clipboard (Ctrl+V) and from the
-# selection (middle click) with their line break keep their first line and
-# look up.
+# end the program. Names pasted from the X clipboard (Ctrl+V, Shift+Insert)
+# and from the selection (middle click) with their line break keep their
+# first line, in place of the field's selection of any shape, and look up.
 set -euo pipefail
 exe=$1
 here=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")" && pwd -P)
@@ -75,6 +75,46 @@ xdotool key ctrl+a ctrl+c
 sleep 0.1
 xclip -o -selection clipboard | cmp -s - <(printf 'alias.veskari.test') ||
   fail "the pasted name was kept with more than its first line: $(xclip -o -selection clipboard | od -c | head -n 2)"
+
+# Pastes over selections of several shapes: the field then holds its text
+# with the selection replaced by the clipboard's first line, to the byte,
+# whatever the old text and the pasted lines share.
+# $1: what the case is; $2: the keys that make the selection in edit1 after
+# $3 is typed there; $4: the paste key; $5: the clipboard; $6: the text expected.
+paste_over() {
+  clear_field edit1
+  xdotool type --delay 10 "$3"
+  # shellcheck disable=SC2086  # one key per word
+  [ -n "$2" ] && xdotool key $2
+  own_selection clipboard "$5"
+  xdotool key "$4"
+  drop_selection
+  field_reads edit1 "$6" || fail "$1: edit1 reads '$got', expected '$6'"
+}
+# Shift+Tab from edit2 selects the whole of edit1, as the keyboard's focus does.
+tab_into_edit1() {
+  click_field edit2
+  xdotool key shift+Tab
+}
+clear_field edit1
+xdotool type --delay 10 old.example.com
+tab_into_edit1
+own_selection clipboard $'host1.example.com\nhost2.example.com'
+xdotool key ctrl+v
+drop_selection
+field_reads edit1 host1.example.com || fail "Tab then Ctrl+V over old.example.com: edit1 reads '$got'"
+clear_field edit1
+xdotool type --delay 10 example.test
+tab_into_edit1
+own_selection clipboard $'a.test\r\nb.test'
+xdotool key shift+Insert
+drop_selection
+field_reads edit1 a.test || fail "Tab then Shift+Insert over example.test: edit1 reads '$got'"
+paste_over "the last label selected" "End shift+Left shift+Left shift+Left shift+Left" ab.example.test ctrl+v \
+  $'a.test\nb.test' ab.example.a.test
+paste_over "the caret in the middle" "Home Right Right" abcd shift+Insert $'X\rY' abXcd
+paste_over "the whole text selected by Ctrl+A" "ctrl+a" ab ctrl+v $'a\nb' a
+paste_over "an empty first line over the selection" "ctrl+a" kept ctrl+v $'\nname' ''
 
 # The field's own selection would take the primary one: emptied first.
 clear_field edit2

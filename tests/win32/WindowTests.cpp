@@ -386,29 +386,63 @@ void TapCtrl(WORD Key) {
   SendKey(VK_CONTROL, true);
 }
 
-// A paste into a field keeps the clipboard's first line: a name copied from a
-// terminal with its line break looks up.
-TEST_F(LookupWindow, PasteKeepsTheFirstLine) {
+void TapShift(WORD Key) {
+  SendKey(VK_SHIFT, false);
+  TapKey(Key);
+  SendKey(VK_SHIFT, true);
+}
+
+// A paste into a field puts in the clipboard's first line in place of the
+// field's selection (CR, LF or CR LF ending it), whatever the selection's
+// shape and however the paste comes: a name copied from a terminal with its
+// line break looks up.
+TEST_F(LookupWindow, PastePutsInTheFirstLineInPlaceOfTheSelection) {
+  enum class TPasteBy { CtrlV, ShiftInsert, Message };
+  HWND edit = NativeWindow(Window->Edit1);
+  const auto select = [edit](int start, int end) {
+    return [edit, start, end] { SendMessageW(edit, EM_SETSEL, start, end); };
+  };
+  // Shift+Tab from the other field selects the whole text, as the keyboard's focus does.
+  const auto byTab = [this, edit] {
+    Window->Edit2->SetFocus();
+    TapShift(VK_TAB);
+    ASSERT_TRUE(PumpUntil([&] { return GetFocus() == edit; }));
+  };
   struct TCase {
     const char* Case;
+    std::string Before;
+    std::function<void()> Select;
+    TPasteBy By;
     std::wstring Clipboard;
     std::string Field;
   };
   const TCase cases[] = {
-      // Wine's edit ends a line only at a line feed (README).
-      {"lone_carriage_return_stays", L"a\rb", "a\rb"},
-      {"one_line", L"trio.veskari.test", "trio.veskari.test"},
-      {"second_line", L"trio.veskari.test\r\nsecond", "trio.veskari.test"},
-      {"carriage_return_and_line_feed", L"trio.veskari.test\r\n", "trio.veskari.test"},
+      {"lone_carriage_return_ends_the_line", "", select(0, 0), TPasteBy::CtrlV, L"a\rb", "a"},
+      {"one_line", "", select(0, 0), TPasteBy::CtrlV, L"trio.veskari.test", "trio.veskari.test"},
+      {"second_line", "", select(0, 0), TPasteBy::CtrlV, L"trio.veskari.test\r\nsecond", "trio.veskari.test"},
+      {"carriage_return_and_line_feed", "", select(0, 0), TPasteBy::CtrlV, L"trio.veskari.test\r\n",
+       "trio.veskari.test"},
+      {"tab_then_ctrl_v_over_lines_sharing_its_ending", "old.example.com", byTab, TPasteBy::CtrlV,
+       L"host1.example.com\r\nhost2.example.com", "host1.example.com"},
+      {"shift_insert_over_the_last_label", "ab.example.test", select(11, 15), TPasteBy::ShiftInsert,
+       L"a.test\nb.test", "ab.example.a.test"},
+      {"paste_message_at_the_caret_in_the_middle", "abcd", select(2, 2), TPasteBy::Message, L"X\rY", "abXcd"},
+      {"empty_first_line_over_the_whole_text", "kept", select(0, -1), TPasteBy::Message, L"\r\nname", ""},
       // The last one stays in the field to be looked up.
-      {"line_feed", L"trio.veskari.test\n", "trio.veskari.test"},
+      {"line_feed", "", select(0, 0), TPasteBy::CtrlV, L"trio.veskari.test\n", "trio.veskari.test"},
   };
   for (const TCase& row : cases) {
     SCOPED_TRACE(row.Case);
     SetClipboardText(NativeWindow(Window), row.Clipboard);
-    Window->Edit1->SetText("");
+    Window->Edit1->SetText(row.Before);
     Window->Edit1->SetFocus();
-    TapCtrl('V');
+    ASSERT_TRUE(PumpUntil([&] { return GetFocus() == edit; }));
+    row.Select();
+    switch (row.By) {
+      case TPasteBy::CtrlV: TapCtrl('V'); break;
+      case TPasteBy::ShiftInsert: TapShift(VK_INSERT); break;
+      case TPasteBy::Message: SendMessageW(edit, WM_PASTE, 0, 0); break;
+    }
     ASSERT_TRUE(PumpUntilInputHandled());
     EXPECT_EQ(Window->Edit1->Text(), row.Field);
   }
@@ -417,6 +451,55 @@ TEST_F(LookupWindow, PasteKeepsTheFirstLine) {
   TapKey(VK_RETURN);
   EXPECT_TRUE(PumpUntil([&] { return Window->Edit2->Text() == "127.0.2.1"; })) << Window->Edit2->Text();
   EXPECT_EQ(observer.Calls.size(), 1u);
+}
+
+// A key message of the lookup window's field, as the system posts it, with the key's scan code.
+void PostKey(HWND Window, UINT Message, WORD Key) {
+  const LPARAM up = Message == WM_KEYUP ? (3u << 30) : 0;
+  PostMessageW(Window, Message, Key, static_cast<LPARAM>(MapVirtualKeyW(Key, MAPVK_VK_TO_VSC) << 16 | 1) | up);
+}
+
+// Keys the system still reports for the lookup window's field once a dialog
+// is modal (typed before the focus moved) type into the dialog's field.
+TEST_F(LookupWindow, KeysForTheWindowBehindAModalDialogTypeIntoItsField) {
+  TForm dialog(Application);
+  dialog.SetBorderStyle(TBorderStyle::bsDialog);
+  dialog.SetClientSize(200, 60);
+  dialog.SetKeyPreview(true);
+  auto* field = new TEdit(&dialog, &dialog);
+  field->SetBounds(8, 8, 100, 21);
+  field->SetTabOrder(0);
+  dialog.OnKeyPress = [&dialog](TObject*, char& Key) {
+    if (Key == 27) dialog.SetModalResult(mrOk);
+  };
+  HWND lookupField = NativeWindow(Window->Edit1);
+  Window->Edit1->SetText("");
+  for (const WORD key : {WORD('A'), WORD('B')}) {
+    PostKey(lookupField, WM_KEYDOWN, key);
+    PostKey(lookupField, WM_KEYUP, key);
+  }
+  PostKey(lookupField, WM_KEYDOWN, VK_ESCAPE);
+  EXPECT_EQ(dialog.ShowModal(), mrOk);
+  EXPECT_EQ(field->Caption(), "ab");
+  EXPECT_EQ(Window->Edit1->Text(), "");
+}
+
+// A dialog freed inside its own modal loop gives the window behind it its input back.
+TEST_F(LookupWindow, DialogFreedInItsOwnLoopGivesTheWindowItsInputBack) {
+  auto* dialog = new TForm(Application);
+  dialog->SetBorderStyle(TBorderStyle::bsDialog);
+  dialog->SetClientSize(120, 60);
+  HWND window = NativeWindow(Window);
+  bool disabledMeanwhile = false;
+  dialog->OnKeyPress = [&](TObject*, char&) {
+    disabledMeanwhile = !IsWindowEnabled(window);
+    delete dialog;
+  };
+  // Passed on to the dialog, whose handler frees it.
+  PostKey(NativeWindow(Window->Edit1), WM_KEYDOWN, 'A');
+  EXPECT_EQ(dialog->ShowModal(), mrNone);
+  EXPECT_TRUE(disabledMeanwhile);
+  EXPECT_TRUE(IsWindowEnabled(window));
 }
 
 std::pair<DWORD, DWORD> Selection(HWND Edit) {
