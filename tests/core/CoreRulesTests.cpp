@@ -726,16 +726,18 @@ TEST(FrameDressing, SizeableHasAllAndADialogFrameCloseAlone) {
 // setting, start /min) at its first show only; every other show is the system's usual.
 TEST_F(CoreRules, OnlyTheMainFormsFirstShowIsAsTheStarterAsked) {
   if (!SetTestStarterShowState(TShowState::MinimizedInactive)) GTEST_SKIP() << "the system's own starter asks";
+  enum class TBefore { NotShown, Shown, ShownModally };
   struct TCase {
     const char* Case;
     bool Main;
-    bool ShownBefore;
+    TBefore Before;
     TShowState Shown;
   };
   const TCase cases[] = {
-      {"main_forms_first_show", true, false, TShowState::MinimizedInactive},
-      {"main_form_shown_again", true, true, TShowState::Normal},
-      {"another_forms_first_show", false, false, TShowState::Normal},
+      {"main_forms_first_show", true, TBefore::NotShown, TShowState::MinimizedInactive},
+      {"main_form_shown_again", true, TBefore::Shown, TShowState::Normal},
+      {"main_form_shown_modally_before", true, TBefore::ShownModally, TShowState::Normal},
+      {"another_forms_first_show", false, TBefore::NotShown, TShowState::Normal},
   };
   for (const TCase& row : cases) {
     SCOPED_TRACE(row.Case);
@@ -749,9 +751,13 @@ TEST_F(CoreRules, OnlyTheMainFormsFirstShowIsAsTheStarterAsked) {
       form = other.get();
     }
     form->SetClientSize(120, 60);
-    if (row.ShownBefore) {
+    if (row.Before == TBefore::Shown) {
       form->Show();
       form->Hide();
+    }
+    if (row.Before == TBefore::ShownModally) {
+      PostToLoop([form] { form->SetModalResult(mrOk); });
+      form->ShowModal();
     }
     form->Show();
     EXPECT_EQ(LastShowState(form), row.Shown);
