@@ -5,6 +5,7 @@
 #include "platform/Forms.h"
 #include "platform/Random.h"
 #include "platform/SysUtils.h"
+#include "platform/WinSock.h"
 #include "platform/common/Native.h"
 #include "tests/core/PostToLoop.h"
 #include "tests/core/TestScreen.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -1692,6 +1694,80 @@ TEST(Components, OwnerFreesWhatItOwns) {
   EXPECT_EQ(owner->FindComponent(""), nullptr);
   delete owner;
   EXPECT_EQ(freed, (std::vector<std::string>{"first", "third", "second", "inner"}));
+}
+
+// The socket calls the program makes, where no name server is needed: their
+// answers, their errors, and the host entry copied into storage of our own.
+TEST(WindowsSockets, CallsAnswerAndFailAsWindowsSocketsDoes) {
+  WSADATA data{};
+  ASSERT_EQ(WSAStartup(0x0101, &data), 0);
+  // What a lookup of a dotted address gives: its type, length and addresses.
+  const auto entryOf = [](const hostent* host) {
+    if (!host) return "none " + std::to_string(WSAGetLastError());
+    std::string text = std::to_string(host->h_addrtype) + " " + std::to_string(host->h_length);
+    for (char** address = host->h_addr_list; *address; ++address) {
+      const auto* bytes = reinterpret_cast<const unsigned char*>(*address);
+      text += " " + std::to_string(bytes[0]) + "." + std::to_string(bytes[3]);
+    }
+    return text + (host->h_aliases ? "" : " no_aliases");
+  };
+  const auto failure = [](int result) { return std::to_string(result) + " " + std::to_string(WSAGetLastError()); };
+  struct TCase {
+    const char* Case;
+    std::function<std::string()> Call;
+    std::string Answer;
+  };
+  const TCase cases[] = {
+      {"start_up_grants_the_version_asked", [&data] { return std::to_string(data.wVersion); }, "257"},
+      {"start_up_describes_the_system_within_its_room",
+       [&data] {
+         const std::size_t length = strnlen(data.szDescription, sizeof data.szDescription);
+         return std::string(length > 0 && length < sizeof data.szDescription ? "described" : "not");
+       },
+       "described"},
+      {"start_up_without_a_record", [] { return std::to_string(WSAStartup(0x0101, nullptr)); }, "10014"},
+      {"host_name_into_nothing", [&failure] { return failure(gethostname(nullptr, 16)); }, "-1 10014"},
+      {"host_name_into_negative_room",
+       [&failure] {
+         char name[16];
+         return failure(gethostname(name, -1));
+       },
+       "-1 10014"},
+      {"host_name",
+       [] {
+         char name[256] = {};
+         return gethostname(name, sizeof name) == 0 && name[0] ? std::string("named") : std::string("unnamed");
+       },
+       "named"},
+      {"address_lookup_of_nothing", [&entryOf] { return entryOf(gethostbyaddr(nullptr, 4, AF_INET)); }, "none 10014"},
+      {"dotted_name_is_its_address", [&entryOf] { return entryOf(gethostbyname("127.0.0.1")); }, "2 4 127.1"},
+      {"next_lookup_replaces_the_entry",
+       [&entryOf] {
+         const hostent* first = gethostbyname("127.0.0.1");
+         const hostent* second = gethostbyname("10.0.0.9");
+         return std::string(first == second ? "same " : "other ") + entryOf(second);
+       },
+       "same 2 4 10.9"},
+      {"address_as_text", [] { return std::string(inet_ntoa(in_addr{{.S_addr = inet_addr("127.0.0.1")}})); },
+       "127.0.0.1"},
+      {"widest_address_as_text", [] { return std::string(inet_ntoa(in_addr{{.S_addr = 0xFFFFFFFFu}})); },
+       "255.255.255.255"},
+      {"text_as_address_in_network_order",
+       [] {
+         const std::uint32_t address = inet_addr("10.20.30.40");
+         const auto* bytes = reinterpret_cast<const unsigned char*>(&address);
+         return std::to_string(bytes[0]) + "." + std::to_string(bytes[3]);
+       },
+       "10.40"},
+      {"no_text_is_no_address", [] { return std::to_string(inet_addr(nullptr) == INADDR_NONE); }, "1"},
+      {"bad_text_is_no_address", [] { return std::to_string(inet_addr("not an address") == INADDR_NONE); }, "1"},
+      {"clean_up_ends_the_start_up", [] { return std::to_string(WSACleanup()); }, "0"},
+      {"clean_up_with_none_outstanding", [&failure] { return failure(WSACleanup()); }, "-1 10093"},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    EXPECT_EQ(row.Call(), row.Answer);
+  }
 }
 
 TEST(ApplicationTitle, FileNameUpToTheFirstDotLowerCasedAfterTheFirstLetter) {
