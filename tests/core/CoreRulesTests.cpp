@@ -681,6 +681,8 @@ TEST(KeyRecord, CharactersAndSystemKeysAreAWindowsKeyboards) {
       {"space", vkSpace, 0, false, ' ', ' ', false},
       {"letter_of_another_script_gives_none", 'A', 0, false, 0, 0, false},
       {"typed_control_character_is_no_text", '1', 0, false, '\x1b', 0, false},
+      {"typed_delete_is_no_text", 'A', 0, false, '\x7f', 0, false},
+      {"typed_tilde_is_the_last_text", '1', 0, false, '~', '~', false},
       {"function_key_gives_none", F1, 0, false, 0, 0, false},
       {"alt_letter_is_a_system_key", 'A', ssAlt, false, 'a', 0, true},
       {"alt_enter_is_a_system_key", vkReturn, ssAlt, false, '\r', 0, true},

@@ -110,8 +110,13 @@ TEST(FakeStartup, MainFormRunsTheLoopAndItsClosingEndsIt) {
   EXPECT_EQ(Application->MainForm(), main);
   delete main;
   EXPECT_EQ(Application->MainForm(), nullptr);
+  // What the application still owns goes with its forms.
+  TForm* left = nullptr;
+  Application->CreateForm(left);
+  EXPECT_EQ(Application->MainForm(), left);
   Application->DestroyForms();
   EXPECT_EQ(Application->ComponentCount(), 0);
+  EXPECT_EQ(Application->MainForm(), nullptr);
   PlatformShutdown();
   StartWith("/opt/tools/core_tests_fake");
 }
