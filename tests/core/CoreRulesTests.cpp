@@ -19,6 +19,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 void PrintTo(const TRect& Rect, std::ostream* Out) {
@@ -1713,7 +1714,15 @@ TEST(WindowsSockets, CallsAnswerAndFailAsWindowsSocketsDoes) {
     }
     return text + (host->h_aliases ? "" : " no_aliases");
   };
-  const auto failure = [](int result) { return std::to_string(result) + " " + std::to_string(WSAGetLastError()); };
+  // A failing call on a thread of its own, whose last error is that call's alone.
+  const auto failure = [](const std::function<int()>& call) {
+    std::string answer;
+    std::thread([&] {
+      const int result = call();
+      answer = std::to_string(result) + " " + std::to_string(WSAGetLastError());
+    }).join();
+    return answer;
+  };
   struct TCase {
     const char* Case;
     std::function<std::string()> Call;
@@ -1728,20 +1737,32 @@ TEST(WindowsSockets, CallsAnswerAndFailAsWindowsSocketsDoes) {
        },
        "described"},
       {"start_up_without_a_record", [] { return std::to_string(WSAStartup(0x0101, nullptr)); }, "10014"},
-      {"host_name_into_nothing", [&failure] { return failure(gethostname(nullptr, 16)); }, "-1 10014"},
+      {"start_up_describes_its_status",
+       [&data] { return std::string(data.szSystemStatus[0] ? "described" : "not"); }, "described"},
+#ifdef _WIN32
+      {"start_up_tells_the_highest_version", [&data] { return std::to_string(data.wHighVersion); }, "514"},
+#else
+      {"start_up_tells_the_highest_version", [&data] { return std::to_string(data.wHighVersion); }, "257"},
+#endif
+      {"host_name_into_nothing", [&failure] { return failure([] { return gethostname(nullptr, 16); }); },
+       "-1 10014"},
       {"host_name_into_negative_room",
        [&failure] {
-         char name[16];
-         return failure(gethostname(name, -1));
+         return failure([] {
+           char name[16];
+           return gethostname(name, -1);
+         });
        },
        "-1 10014"},
       {"host_name",
        [] {
          char name[256] = {};
-         return gethostname(name, sizeof name) == 0 && name[0] ? std::string("named") : std::string("unnamed");
+         const int result = gethostname(name, static_cast<int>(sizeof name));
+         return result == 0 && name[0] ? std::string("named") : std::to_string(result);
        },
        "named"},
-      {"address_lookup_of_nothing", [&entryOf] { return entryOf(gethostbyaddr(nullptr, 4, AF_INET)); }, "none 10014"},
+      {"address_lookup_of_nothing",
+       [&failure] { return failure([] { return gethostbyaddr(nullptr, 4, AF_INET) ? 0 : -1; }); }, "-1 10014"},
       {"dotted_name_is_its_address", [&entryOf] { return entryOf(gethostbyname("127.0.0.1")); }, "2 4 127.1"},
       {"next_lookup_replaces_the_entry",
        [&entryOf] {
@@ -1754,6 +1775,12 @@ TEST(WindowsSockets, CallsAnswerAndFailAsWindowsSocketsDoes) {
        "127.0.0.1"},
       {"widest_address_as_text", [] { return std::string(inet_ntoa(in_addr{{.S_addr = 0xFFFFFFFFu}})); },
        "255.255.255.255"},
+      {"shorter_text_after_it",
+       [] {
+         inet_ntoa(in_addr{{.S_addr = 0xFFFFFFFFu}});
+         return std::string(inet_ntoa(in_addr{{.S_addr = inet_addr("1.2.3.4")}}));
+       },
+       "1.2.3.4"},
       {"text_as_address_in_network_order",
        [] {
          const std::uint32_t address = inet_addr("10.20.30.40");
@@ -1764,7 +1791,7 @@ TEST(WindowsSockets, CallsAnswerAndFailAsWindowsSocketsDoes) {
       {"no_text_is_no_address", [] { return std::to_string(inet_addr(nullptr) == INADDR_NONE); }, "1"},
       {"bad_text_is_no_address", [] { return std::to_string(inet_addr("not an address") == INADDR_NONE); }, "1"},
       {"clean_up_ends_the_start_up", [] { return std::to_string(WSACleanup()); }, "0"},
-      {"clean_up_with_none_outstanding", [&failure] { return failure(WSACleanup()); }, "-1 10093"},
+      {"clean_up_with_none_outstanding", [&failure] { return failure([] { return WSACleanup(); }); }, "-1 10093"},
   };
   for (const TCase& row : cases) {
     SCOPED_TRACE(row.Case);
