@@ -9,7 +9,8 @@
 set -euo pipefail
 map_wait=${1:?usage: wine_launch.sh MAP_WAIT WIN32_BUILD_DIR}
 build=${2:?usage: wine_launch.sh MAP_WAIT WIN32_BUILD_DIR}
-root=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")/.." && pwd -P)
+# shellcheck source=../scripts/lib/prelude.sh
+. "$(dirname -- "${BASH_SOURCE[0]}")/../scripts/lib/prelude.sh"
 runs=${VESKARI_BENCH_RUNS:-31}
 warmups=3
 fail() { echo "wine bench: $*" >&2; exit 1; }
@@ -36,11 +37,8 @@ xvfb_start "$work/xvfb.log" || fail "no X server for the launches"
 # stays up between the launches, its output in a file, never in a pipe.
 "$root/scripts/wine-run" --prefix "$WINEPREFIX" "$build/win32_probe.exe" >"$work/prefix.log" 2>&1 &
 prefix_pid=$!
-for _ in $(seq 600); do
-  [[ -e $WINEPREFIX/.veskari-ready ]] && break
-  kill -0 "$prefix_pid" 2>/dev/null || break
-  sleep 0.1
-done
+prefix_made() { [[ -e $WINEPREFIX/.veskari-ready ]] || ! kill -0 "$prefix_pid" 2>/dev/null; }
+wait_for 60 "the Wine prefix" prefix_made || true
 [[ -e $WINEPREFIX/.veskari-ready ]] || fail "the Wine prefix was not made: $(cat "$work/prefix.log")"
 kill "$prefix_pid" 2>/dev/null || true
 wineserver -k </dev/null >/dev/null 2>&1 || true

@@ -85,11 +85,12 @@ TMessageForm* CreateMessageDialog(const std::string& Msg, TMsgDlgType DlgType, T
   const std::string text = DialogLineBreaks(Msg);
   const TTextSize textSize = Native::MeasureMessageText(text, monitor.Width / 2);
   const TSystemIcon icon = IconOf(DlgType);
+  const int iconSize = Native::MessageIconSize();
   int iconTextWidth = textSize.Width;
   int iconTextHeight = textSize.Height;
   if (icon != TSystemIcon::None) {
-    iconTextWidth += 32 + horzSpacing;
-    iconTextHeight = std::max(iconTextHeight, 32);
+    iconTextWidth += iconSize + horzSpacing;
+    iconTextHeight = std::max(iconTextHeight, iconSize);
   }
   form->SetClientSize(iconTextWidth + 2 * horzMargin, iconTextHeight + buttonHeight + vertSpacing + 2 * vertMargin);
   form->SetBounds(monitor.Left + monitor.Width / 2 - form->Width() / 2,
@@ -98,7 +99,7 @@ TMessageForm* CreateMessageDialog(const std::string& Msg, TMsgDlgType DlgType, T
   if (icon != TSystemIcon::None) {
     auto* image = new TImage(form, form);
     image->SetName("Image");
-    image->SetBounds(horzMargin, vertMargin, 32, 32);
+    image->SetBounds(horzMargin, vertMargin, iconSize, iconSize);
     image->SetIcon(icon);
     image->SetAccessibleName(IconMeaning(icon));
   }

@@ -143,8 +143,18 @@ TRect PrimaryMonitor();
 // 96) are scaled; 96 where the toolkit scales by itself.
 int PixelsPerInch();
 TFrameMetrics FrameMetrics(TBorderStyle Style);
+// The frame of a system that does not tell its size before a window manager
+// has drawn it (Qt; some sessions have none) or has none (the fake back end):
+// a sizeable frame of 4 pixels and a dialog frame of 3 on each side, both
+// under a 19-pixel caption bar.
+constexpr TFrameMetrics FixedFrameMetrics(TBorderStyle Style) {
+  return Style == TBorderStyle::bsDialog ? TFrameMetrics{3, 19} : TFrameMetrics{4, 19};
+}
 
 TMessageFontMetrics MessageFontMetrics();
+// The side of the system's message icons (information, warning, ...): 32 at
+// 96 pixels per inch, more where the system scales them with the screen.
+int MessageIconSize();
 // The box that Text takes in the message font, word-wrapped within Width.
 TTextSize MeasureMessageText(const std::string& Text, int Width);
 
@@ -244,3 +254,7 @@ void RawCloseRequest(TForm* Form);
 // outer rectangle, or its client area, whichever the system tells.
 enum class TRectKind { Outer, Client };
 void RawFormBoundsChanged(TForm* Form, TRectKind Kind, const TRect& Rect);
+// The user's colour scheme or theme changed while the program runs: the
+// form's colours are resolved again, so a system colour shows as the new
+// scheme gives it.
+void RawSystemColorsChanged(TForm* Form);

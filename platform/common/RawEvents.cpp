@@ -183,3 +183,9 @@ void RawFormBoundsChanged(TForm* Form, TRectKind Kind, const TRect& Rect) {
              Rect.Height + frame.CaptionHeight + 2 * frame.Border};
   Form->StoreBounds(outer.Left, outer.Top, outer.Width, outer.Height);
 }
+
+void RawSystemColorsChanged(TForm* Form) {
+  // The back end resolved a system colour when it was set; the new scheme's
+  // colour for it is asked for again, text colour and all.
+  Form->SetColor(Form->Color());
+}

@@ -8,15 +8,18 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
 thread_local int LastError = 0;
 
-int Failed(int Error, int Result = SOCKET_ERROR) {
+int Failed(int Error) {
   LastError = Error;
-  return Result;
+  return SOCKET_ERROR;
 }
 
 // The one host entry the lookups hand out, and everything it points into.

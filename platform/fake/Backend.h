@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/common/Native.h"
+#include "platform/common/SystemColors.h"
 
 #include <functional>
 #include <string>
@@ -27,6 +28,9 @@ struct TNativeControl {
   bool MessageFont = false;
   TColor Color = FakeNeverTold;
   TColor TextColor = FakeNeverTold;
+  // The colours as drawn: a system colour as the scheme gave it when it was set.
+  TRgb DrawnColor{};
+  TRgb DrawnTextColor{};
   TSystemIcon Icon = TSystemIcon::None;
   bool WordWrap = false;
   bool Pressed = false;
@@ -65,5 +69,12 @@ constexpr int FakeScreenWidth = 1024;
 constexpr int FakeScreenHeight = 768;
 constexpr int FakeCharWidth = 6;
 constexpr int FakeLineHeight = 13;
+// The user's colour scheme: each system colour role's colour now; another
+// scheme changes every role's colour, until FakeReset. Windows keep what they
+// drew until the core sets their colours again.
+TRgb FakeSchemeColor(TSystemColorRole Role);
+void FakeChangeScheme();
+// A colour as the fake screen draws it now.
+TRgb DrawnColorOf(TColor Color);
 // Another primary monitor and resolution, until FakeReset.
 void FakeSetScreen(const TRect& PrimaryMonitor, int PixelsPerInch);

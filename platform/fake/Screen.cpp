@@ -11,6 +11,7 @@ TCursor Cursor = crDefault;
 int CursorsSet = 0;
 TRect Primary{0, 0, FakeScreenWidth, FakeScreenHeight};
 int ScreenPixelsPerInch = 96;
+int Scheme = 0;
 
 }  // namespace
 
@@ -41,7 +42,12 @@ int Native::PixelsPerInch() {
 }
 
 TFrameMetrics Native::FrameMetrics(TBorderStyle Style) {
-  return Style == TBorderStyle::bsDialog ? TFrameMetrics{3, 19} : TFrameMetrics{4, 19};
+  return FixedFrameMetrics(Style);
+}
+
+// The message icons grow with the screen's resolution, as Windows draws them.
+int Native::MessageIconSize() {
+  return 32 * ScreenPixelsPerInch / 96;
 }
 
 TMessageFontMetrics Native::MessageFontMetrics() {
@@ -84,7 +90,22 @@ TTextSize Native::MeasureMessageText(const std::string& Text, int Width) {
   return {widest, lines * FakeLineHeight};
 }
 
+TRgb FakeSchemeColor(TSystemColorRole Role) {
+  const int role = static_cast<int>(Role);
+  return {static_cast<std::uint8_t>(role), static_cast<std::uint8_t>(Scheme), 0x80};
+}
+
+void FakeChangeScheme() {
+  ++Scheme;
+}
+
+TRgb DrawnColorOf(TColor Color) {
+  const TColorSource source = ColorSourceOf(Color);
+  return source.Role ? FakeSchemeColor(*source.Role) : source.Rgb;
+}
+
 void FakeResetScreen() {
+  Scheme = 0;
   Cursor = crDefault;
   CursorsSet = 0;
   FakeSetScreen({0, 0, FakeScreenWidth, FakeScreenHeight}, 96);

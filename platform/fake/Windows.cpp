@@ -142,10 +142,12 @@ std::string Native::FontName(const TNativeControl* Handle) {
 
 void Native::SetColor(TNativeControl* Handle, TColor Color) {
   Handle->Color = Color;
+  Handle->DrawnColor = DrawnColorOf(Color);
 }
 
 void Native::SetTextColor(TNativeControl* Handle, TColor Color) {
   Handle->TextColor = Color;
+  Handle->DrawnTextColor = DrawnColorOf(Color);
 }
 
 void Native::SetIcon(TNativeControl* Handle, TSystemIcon Icon) {

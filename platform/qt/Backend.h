@@ -19,14 +19,12 @@ struct TNativeControl {
   TControlKind Kind = TControlKind::ckForm;
   QPointer<QWidget> Widget;
   TBorderStyle Style = TBorderStyle::bsSizeable;
+  // A form's background and its labels' text colour, as the core set them.
+  TColor Color = clBtnFace;
+  TColor TextColor = clWindowText;
   // A form's role for assistive technology (Accessibility.cpp).
   TAccessibleRole AccessibleRole = TAccessibleRole::Frame;
 };
-
-// Fixed frame metrics: Qt does not tell a frame's size before the window
-// manager has drawn it, and some sessions have none.
-constexpr TFrameMetrics SizeableFrame{4, 19};
-constexpr TFrameMetrics DialogFrame{3, 19};
 
 class TQtEventBridge : public QObject {
 public:

@@ -3,6 +3,11 @@
 #include <QApplication>
 #include <QFontMetrics>
 
+// Qt scales the forms and their icons to the screen itself: 32 device-independent pixels.
+int Native::MessageIconSize() {
+  return 32;
+}
+
 TMessageFontMetrics Native::MessageFontMetrics() {
   const QFontMetrics metrics(QApplication::font("QMessageBox"));
   const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");

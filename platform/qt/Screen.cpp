@@ -36,5 +36,5 @@ int Native::PixelsPerInch() {
 }
 
 TFrameMetrics Native::FrameMetrics(TBorderStyle Style) {
-  return Style == TBorderStyle::bsDialog ? DialogFrame : SizeableFrame;
+  return FixedFrameMetrics(Style);
 }

@@ -1,6 +1,7 @@
 // Native windows and controls as Qt widgets. A form's widget is its client
 // area; the frame around it is the window manager's.
 #include "platform/qt/Backend.h"
+#include "platform/common/SystemColors.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -32,6 +33,9 @@ protected:
   void moveEvent(QMoveEvent* Event) override;
   void resizeEvent(QResizeEvent* Event) override;
 
+public:
+  void ColorsChanged() { RawSystemColorsChanged(static_cast<TForm*>(FNative->Control)); }
+
 private:
   bool KeepClientUnderNewFrame(const QResizeEvent* Event);
   void ReportBounds();
@@ -48,6 +52,27 @@ void TFormWidget::resizeEvent(QResizeEvent* Event) {
   QWidget::resizeEvent(Event);
   if (KeepClientUnderNewFrame(Event)) return;
   ReportBounds();
+}
+
+// The application's palette changed (the desktop's theme, or the program's
+// own setPalette): each form's colours were resolved from the old one. Qt
+// tells the application object, not the windows.
+class TPaletteWatcher : public QObject {
+protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Watched == qApp && Event->type() == QEvent::ApplicationPaletteChange)
+      for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* form = dynamic_cast<TFormWidget*>(window)) form->ColorsChanged();
+    return false;
+  }
+};
+
+void WatchPalette() {
+  static TPaletteWatcher* watcher = nullptr;
+  if (watcher) return;
+  watcher = new TPaletteWatcher;
+  watcher->setParent(qApp);
+  qApp->installEventFilter(watcher);
 }
 
 // Qt's Wayland platform learns only after the first show whether it draws the
@@ -132,11 +157,52 @@ private:
   TControl* FControl;
 };
 
+// Where the application's palette keeps the colour of each of the core's
+// roles. Qt has no captions, borders, menus or desktop of its own to colour:
+// those take the palette's nearest kin (highlight for a caption, the button's
+// shades for borders and 3D edges, the window's for menus).
+std::pair<QPalette::ColorGroup, QPalette::ColorRole> PaletteEntryOf(TSystemColorRole Role) {
+  using R = QPalette;
+  switch (Role) {
+    case TSystemColorRole::ScrollBar: return {R::Active, R::Button};
+    case TSystemColorRole::Desktop: return {R::Active, R::Dark};
+    case TSystemColorRole::ActiveCaption: return {R::Active, R::Highlight};
+    case TSystemColorRole::InactiveCaption: return {R::Inactive, R::Highlight};
+    case TSystemColorRole::Menu: return {R::Active, R::Window};
+    case TSystemColorRole::Window: return {R::Active, R::Base};
+    case TSystemColorRole::WindowFrame: return {R::Active, R::Shadow};
+    case TSystemColorRole::MenuText: return {R::Active, R::WindowText};
+    case TSystemColorRole::WindowText: return {R::Active, R::WindowText};
+    case TSystemColorRole::CaptionText: return {R::Active, R::HighlightedText};
+    case TSystemColorRole::ActiveBorder: return {R::Active, R::Button};
+    case TSystemColorRole::InactiveBorder: return {R::Inactive, R::Button};
+    case TSystemColorRole::AppWorkspace: return {R::Active, R::Mid};
+    case TSystemColorRole::Highlight: return {R::Active, R::Highlight};
+    case TSystemColorRole::HighlightText: return {R::Active, R::HighlightedText};
+    case TSystemColorRole::ButtonFace: return {R::Active, R::Button};
+    case TSystemColorRole::ButtonShadow: return {R::Active, R::Dark};
+    case TSystemColorRole::GrayText: return {R::Disabled, R::Text};
+    case TSystemColorRole::ButtonText: return {R::Active, R::ButtonText};
+    case TSystemColorRole::InactiveCaptionText: return {R::Inactive, R::HighlightedText};
+    case TSystemColorRole::ButtonHighlight: return {R::Active, R::Light};
+    case TSystemColorRole::DarkShadow3D: return {R::Active, R::Shadow};
+    case TSystemColorRole::Light3D: return {R::Active, R::Midlight};
+    case TSystemColorRole::InfoText: return {R::Active, R::ToolTipText};
+    case TSystemColorRole::InfoBackground: return {R::Active, R::ToolTipBase};
+    case TSystemColorRole::HotLight: return {R::Active, R::Link};
+    case TSystemColorRole::GradientActiveCaption: return {R::Active, R::Highlight};
+    case TSystemColorRole::GradientInactiveCaption: return {R::Inactive, R::Highlight};
+    case TSystemColorRole::MenuHighlight: return {R::Active, R::Highlight};
+    case TSystemColorRole::MenuBar: return {R::Active, R::Window};
+  }
+  return {R::Active, R::WindowText};
+}
+
 QColor QtColorOf(TColor Color) {
-  if (Color == clBtnFace) return QApplication::palette().color(QPalette::Button);
-  if (Color == clWindowText) return QApplication::palette().color(QPalette::WindowText);
-  const auto value = static_cast<std::uint32_t>(Color);
-  return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+  const TColorSource source = ColorSourceOf(Color);
+  if (!source.Role) return QColor(source.Rgb.Red, source.Rgb.Green, source.Rgb.Blue);
+  const auto [group, role] = PaletteEntryOf(*source.Role);
+  return QApplication::palette().color(group, role);
 }
 
 }  // namespace
@@ -157,6 +223,7 @@ TNativeControl* Native::Create(TControl* Control, TControlKind Kind, TNativeCont
       // Not in its own tab chain; a form without controls takes the focus when shown.
       widget = new TFormWidget(native);
       widget->setFocusPolicy(Qt::NoFocus);
+      WatchPalette();
       break;
     }
     case TControlKind::ckButton: {
@@ -253,20 +320,30 @@ std::string Native::FontName(const TNativeControl* Handle) {
   return Handle->Widget->font().family().toStdString();
 }
 
-void Native::SetColor(TNativeControl* Handle, TColor Color) {
+namespace {
+
+// A form's background and its labels' text on the application's palette as
+// it is now; its controls inherit the rest of that palette.
+void ApplyColors(const TNativeControl* Handle) {
   QWidget* widget = Handle->Widget;
-  QPalette palette = widget->palette();
-  palette.setColor(QPalette::Window, QtColorOf(Color));
+  if (!widget) return;
+  QPalette palette = QApplication::palette(widget);
+  palette.setColor(QPalette::Window, QtColorOf(Handle->Color));
+  palette.setColor(QPalette::WindowText, QtColorOf(Handle->TextColor));
   widget->setPalette(palette);
   widget->setAutoFillBackground(true);
 }
 
+}  // namespace
+
+void Native::SetColor(TNativeControl* Handle, TColor Color) {
+  Handle->Color = Color;
+  ApplyColors(Handle);
+}
+
 void Native::SetTextColor(TNativeControl* Handle, TColor Color) {
-  // The form's labels draw with its WindowText, which they inherit.
-  QWidget* widget = Handle->Widget;
-  QPalette palette = widget->palette();
-  palette.setColor(QPalette::WindowText, QtColorOf(Color));
-  widget->setPalette(palette);
+  Handle->TextColor = Color;
+  ApplyColors(Handle);
 }
 
 void Native::SetIcon(TNativeControl* Handle, TSystemIcon Icon) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/common/Native.h"
+#include "platform/common/SystemColors.h"
 #include "platform/win32rt/WideText.h"
 
 #include <windows.h>
@@ -27,6 +28,8 @@ struct TNativeControl {
   TBorderStyle Style = TBorderStyle::bsSizeable;
   // A form's font (owned), background and text colour; its controls draw with them.
   HFONT Font = nullptr;
+  // The face a form asked for, which its font may draw with another of its design.
+  std::string FontName;
   COLORREF Color = 0;
   HBRUSH Brush = nullptr;
   TColor TextColor = clWindowText;
@@ -52,9 +55,11 @@ COLORREF ColorRefOf(TColor Color);
 // with only the close box.
 std::pair<DWORD, DWORD> FrameStylesOf(const TFrameDressing& Dressing);
 
-// Line breaks as a static control shows them: "\n" becomes "\r\n", and back.
-std::string WithCrLf(std::string_view Text);
-std::string WithoutCrLf(std::string_view Text);
+// Line breaks as a static control holds them: the core's "\n" becomes the lone
+// carriage return of the text as given, at which DrawText breaks the line as
+// at "\r\n"; back, either one becomes "\n".
+std::string WithCrBreaks(std::string_view Text);
+std::string WithLfBreaks(std::string_view Text);
 
 // A key message as the core's key record. At a key-down the character that
 // TranslateMessage made of the key already waits in the queue: an ASCII one
@@ -78,9 +83,15 @@ HICON ProgramIcon(int WidthMetric, int HeightMetric);
 extern const wchar_t FormClassName[];
 // Takes Font (owned) for Handle, and for a form's controls that have none of their own.
 void ApplyFont(TNativeControl* Handle, HFONT Font);
+// A font of Face at Height as the system can draw it at the screen's
+// resolution: the face itself, or where a raster face has no such size the
+// scalable face of its design that measures closest (Fonts.cpp).
+HFONT CreateDrawnFont(const std::string& Face, int Height);
 // The message font, made once; freed at shutdown.
 HFONT MessageFont();
 void FreeMessageFont();
+// A window's text as the system holds it.
+std::wstring WideTextOf(HWND Window);
 // The system's text for an error code, for a failure's line.
 std::string SystemErrorText(DWORD Error);
 

@@ -130,6 +130,14 @@ void OpenWindowMenu(HWND Window) {
   if (command) PostMessageW(Window, WM_SYSCOMMAND, command, 0);
 }
 
+// The brush of a form's colour; without one (the system refused it), the
+// device context's own brush in that colour.
+HBRUSH BrushOf(const TNativeControl* Native, HDC Dc) {
+  if (Native->Brush) return Native->Brush;
+  SetDCBrushColor(Dc, Native->Color);
+  return static_cast<HBRUSH>(GetStockObject(DC_BRUSH));
+}
+
 }  // namespace
 
 TNativeControl* NativeOf(HWND Window) {
@@ -185,14 +193,26 @@ LRESULT CALLBACK FormProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LPara
       auto dc = reinterpret_cast<HDC>(WParam);
       SetBkColor(dc, native->Color);
       SetTextColor(dc, ColorRefOf(native->TextColor));
-      return reinterpret_cast<LRESULT>(native->Brush);
+      return reinterpret_cast<LRESULT>(BrushOf(native, dc));
     }
     case WM_ERASEBKGND: {
       RECT client;
       GetClientRect(Window, &client);
-      FillRect(reinterpret_cast<HDC>(WParam), &client, native->Brush);
+      FillRect(reinterpret_cast<HDC>(WParam), &client, BrushOf(native, reinterpret_cast<HDC>(WParam)));
       return 1;
     }
+    // The user's colour scheme, system settings or visual style changed: the
+    // form's brush is made anew. The first two reach top-level windows only,
+    // so the controls hear of them from the form; a visual style's change
+    // reaches every window itself.
+    case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE:
+    case WM_THEMECHANGED:
+      if (Message != WM_THEMECHANGED)
+        for (HWND child = GetWindow(Window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+          SendMessageW(child, Message, WParam, LParam);
+      RawSystemColorsChanged(form);
+      break;
     case WM_SYSCOMMAND:
       // Alt+Space, as the system asks for the window menu from the keyboard.
       if ((WParam & 0xFFF0) == SC_KEYMENU && LParam == ' ' && !FrameDressingOf(native->Style).Icon) {
@@ -238,20 +258,23 @@ LRESULT CALLBACK FormProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LPara
   return DefWindowProcW(Window, Message, WParam, LParam);
 }
 
-std::string WithCrLf(std::string_view Text) {
-  std::string result;
-  result.reserve(Text.size());
-  for (const char c : Text) {
-    if (c == '\n') result += '\r';
-    result += c;
-  }
+std::string WithCrBreaks(std::string_view Text) {
+  std::string result(Text);
+  for (char& c : result)
+    if (c == '\n') c = '\r';
   return result;
 }
 
-std::string WithoutCrLf(std::string_view Text) {
+std::string WithLfBreaks(std::string_view Text) {
   std::string result;
   result.reserve(Text.size());
-  for (std::size_t i = 0; i < Text.size(); ++i)
-    if (!(Text[i] == '\r' && i + 1 < Text.size() && Text[i + 1] == '\n')) result += Text[i];
+  for (std::size_t i = 0; i < Text.size(); ++i) {
+    if (Text[i] != '\r') {
+      result += Text[i];
+      continue;
+    }
+    result += '\n';
+    if (i + 1 < Text.size() && Text[i + 1] == '\n') ++i;
+  }
   return result;
 }

@@ -2,6 +2,7 @@
 // measured in a screen device context as the static control will draw it.
 #include "platform/win32/Backend.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace {
@@ -23,7 +24,11 @@ LOGFONTW MessageLogFont() {
 // A screen device context with the message font selected, for measuring.
 class TMeasuringContext {
 public:
-  TMeasuringContext() : FDc(GetDC(nullptr)), FOld(SelectObject(FDc, MessageFont())) {}
+  // Without a screen device context the dialog cannot be laid out.
+  TMeasuringContext() : FDc(GetDC(nullptr)) {
+    if (!FDc) PlatformFailure("cannot measure the message text: the system gives no screen device context");
+    FOld = SelectObject(FDc, MessageFont());
+  }
   ~TMeasuringContext() {
     SelectObject(FDc, FOld);
     ReleaseDC(nullptr, FDc);
@@ -34,8 +39,51 @@ public:
 
 private:
   HDC FDc;
-  HGDIOBJ FOld;
+  HGDIOBJ FOld = nullptr;
 };
+
+// Where the text's pixels end when drawn into a box Width wide: some sizes
+// of a face (Wine's Tahoma at 120 pixels per inch) are drawn wider than the
+// advances that measure them, and a label as wide as those advances would
+// lose the last letters of its longest line.
+int DrawnRight(HDC Dc, const std::wstring& Text, int Width, int Height, UINT Flags) {
+  if (Width <= 0 || Height <= 0) return 0;
+  const int canvas = Width + Height;  // room for any overhang
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = canvas;
+  info.bmiHeader.biHeight = -Height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HDC memory = CreateCompatibleDC(Dc);
+  HBITMAP bitmap = memory ? CreateDIBSection(Dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
+  int right = 0;
+  if (bitmap && bits) {
+    HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
+    HGDIOBJ oldFont = SelectObject(memory, GetCurrentObject(Dc, OBJ_FONT));
+    const RECT all{0, 0, canvas, Height};
+    FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetTextColor(memory, RGB(0, 0, 0));
+    SetBkMode(memory, TRANSPARENT);
+    RECT box{0, 0, Width, Height};
+    DrawTextW(memory, Text.c_str(), static_cast<int>(Text.size()), &box, Flags | DT_NOCLIP);
+    GdiFlush();
+    const auto* pixels = static_cast<const DWORD*>(bits);
+    for (int y = 0; y < Height; ++y)
+      for (int x = canvas - 1; x >= right; --x)
+        if ((pixels[y * canvas + x] & 0xFFFFFF) != 0xFFFFFF) {
+          right = x + 1;
+          break;
+        }
+    SelectObject(memory, oldFont);
+    SelectObject(memory, oldBitmap);
+  }
+  if (bitmap) DeleteObject(bitmap);
+  if (memory) DeleteDC(memory);
+  return right;
+}
 
 }  // namespace
 
@@ -44,7 +92,9 @@ HFONT MessageFont() {
     const LOGFONTW font = MessageLogFont();
     SharedMessageFont = CreateFontIndirectW(&font);
   }
-  return SharedMessageFont;
+  // Refused (the system's drawing objects used up): the stock font measures
+  // as the dialog's label then draws.
+  return SharedMessageFont ? SharedMessageFont : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
 void FreeMessageFont() {
@@ -54,7 +104,16 @@ void FreeMessageFont() {
 
 void Native::SetMessageFont(TNativeControl* Handle) {
   const LOGFONTW font = MessageLogFont();
-  ApplyFont(Handle, CreateFontIndirectW(&font));
+  // Refused, the dialog keeps the font it draws with.
+  if (HFONT made = CreateFontIndirectW(&font)) {
+    ApplyFont(Handle, made);
+    Handle->FontName.clear();
+  }
+}
+
+// The size LoadIcon gives the system's icons, which grows with the resolution.
+int Native::MessageIconSize() {
+  return GetSystemMetrics(SM_CXICON);
 }
 
 TMessageFontMetrics Native::MessageFontMetrics() {
@@ -69,10 +128,12 @@ TMessageFontMetrics Native::MessageFontMetrics() {
 
 TTextSize Native::MeasureMessageText(const std::string& Text, int Width) {
   const TMeasuringContext context;
-  // Measured as the static control draws it: its line breaks are "\r\n".
-  const std::wstring text = WideOf(WithCrLf(Text));
+  // Measured as the static control draws it: with its line breaks, and the
+  // flags of a word-wrapped label without prefixes.
+  const std::wstring text = WideOf(WithCrBreaks(Text));
+  constexpr UINT Flags = DT_LEFT | DT_EXPANDTABS | DT_WORDBREAK | DT_NOPREFIX;
   RECT box{0, 0, Width, 0};
-  DrawTextW(context.Dc(), text.c_str(), static_cast<int>(text.size()), &box,
-            DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_LEFT);
-  return {static_cast<int>(box.right - box.left), static_cast<int>(box.bottom - box.top)};
+  DrawTextW(context.Dc(), text.c_str(), static_cast<int>(text.size()), &box, Flags | DT_CALCRECT);
+  const int width = static_cast<int>(box.right - box.left), height = static_cast<int>(box.bottom - box.top);
+  return {std::max(width, DrawnRight(context.Dc(), text, width, height, Flags)), height};
 }

@@ -88,6 +88,50 @@ int ShowCommandOf(TShowState State) {
   return SW_SHOWNORMAL;
 }
 
+// The system's colour index for each of the core's roles.
+int SystemColorIndexOf(TSystemColorRole Role) {
+  switch (Role) {
+    case TSystemColorRole::ScrollBar: return COLOR_SCROLLBAR;
+    case TSystemColorRole::Desktop: return COLOR_DESKTOP;
+    case TSystemColorRole::ActiveCaption: return COLOR_ACTIVECAPTION;
+    case TSystemColorRole::InactiveCaption: return COLOR_INACTIVECAPTION;
+    case TSystemColorRole::Menu: return COLOR_MENU;
+    case TSystemColorRole::Window: return COLOR_WINDOW;
+    case TSystemColorRole::WindowFrame: return COLOR_WINDOWFRAME;
+    case TSystemColorRole::MenuText: return COLOR_MENUTEXT;
+    case TSystemColorRole::WindowText: return COLOR_WINDOWTEXT;
+    case TSystemColorRole::CaptionText: return COLOR_CAPTIONTEXT;
+    case TSystemColorRole::ActiveBorder: return COLOR_ACTIVEBORDER;
+    case TSystemColorRole::InactiveBorder: return COLOR_INACTIVEBORDER;
+    case TSystemColorRole::AppWorkspace: return COLOR_APPWORKSPACE;
+    case TSystemColorRole::Highlight: return COLOR_HIGHLIGHT;
+    case TSystemColorRole::HighlightText: return COLOR_HIGHLIGHTTEXT;
+    case TSystemColorRole::ButtonFace: return COLOR_BTNFACE;
+    case TSystemColorRole::ButtonShadow: return COLOR_BTNSHADOW;
+    case TSystemColorRole::GrayText: return COLOR_GRAYTEXT;
+    case TSystemColorRole::ButtonText: return COLOR_BTNTEXT;
+    case TSystemColorRole::InactiveCaptionText: return COLOR_INACTIVECAPTIONTEXT;
+    case TSystemColorRole::ButtonHighlight: return COLOR_BTNHIGHLIGHT;
+    case TSystemColorRole::DarkShadow3D: return COLOR_3DDKSHADOW;
+    case TSystemColorRole::Light3D: return COLOR_3DLIGHT;
+    case TSystemColorRole::InfoText: return COLOR_INFOTEXT;
+    case TSystemColorRole::InfoBackground: return COLOR_INFOBK;
+    case TSystemColorRole::HotLight: return COLOR_HOTLIGHT;
+    case TSystemColorRole::GradientActiveCaption: return COLOR_GRADIENTACTIVECAPTION;
+    case TSystemColorRole::GradientInactiveCaption: return COLOR_GRADIENTINACTIVECAPTION;
+    case TSystemColorRole::MenuHighlight: return COLOR_MENUHILIGHT;
+    case TSystemColorRole::MenuBar: return COLOR_MENUBAR;
+  }
+  return COLOR_WINDOWTEXT;
+}
+
+// SetWindowLongPtrW answers with the value it replaced, which may be 0 for a
+// style word; only the error code tells a refusal.
+bool SetWindowValue(HWND Window, int Index, LONG_PTR Value) {
+  SetLastError(ERROR_SUCCESS);
+  return SetWindowLongPtrW(Window, Index, Value) || GetLastError() == ERROR_SUCCESS;
+}
+
 void PlaceWindow(HWND Window, const TRect& Bounds) {
   UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
   if (!IsWindowVisible(Window)) flags |= SWP_NOREDRAW | SWP_NOCOPYBITS;
@@ -97,8 +141,9 @@ void PlaceWindow(HWND Window, const TRect& Bounds) {
 }  // namespace
 
 COLORREF ColorRefOf(TColor Color) {
-  if (Color & clSystemColor) return GetSysColor(Color & 0xFF);
-  return static_cast<COLORREF>(Color) & 0x00FFFFFF;
+  const TColorSource source = ColorSourceOf(Color);
+  if (!source.Role) return RGB(source.Rgb.Red, source.Rgb.Green, source.Rgb.Blue);
+  return GetSysColor(SystemColorIndexOf(*source.Role));
 }
 
 std::pair<DWORD, DWORD> FrameStylesOf(const TFrameDressing& Dressing) {
@@ -189,8 +234,17 @@ TNativeControl* Native::Create(TControl* Control, TControlKind Kind, TNativeCont
                                    parent ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(NextControlId++)) : nullptr,
                                    instance, nullptr);
   if (!Made(native, Failure)) return nullptr;
+  // Not subclassed, the control's keys and clicks would never reach the core.
+  SetLastError(ERROR_SUCCESS);
   native->DefaultProc = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrW(native->Window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ControlProc)));
+  if (!native->DefaultProc) {
+    Failure = "cannot subclass a control: " + SystemErrorText(GetLastError());
+    RemovePropW(native->Window, ControlProperty);
+    DestroyWindow(native->Window);
+    delete native;
+    return nullptr;
+  }
   if (Parent && Parent->Font) SetWindowFont(native->Window, Parent->Font);
   if (Kind == TControlKind::ckEdit) SendMessageW(native->Window, EM_LIMITTEXT, 32767, 0);
   return native;
@@ -202,11 +256,12 @@ void Native::Destroy(TNativeControl* Handle) {
     // The messages of its destruction are no longer the core's: the control is going.
     RemovePropW(window, ControlProperty);
     if (Handle->NameLabel && IsWindow(Handle->NameLabel)) DestroyWindow(Handle->NameLabel);
-    // Our procedure steps out, unless a later subclass lies on top of it; then
-    // ours passes everything on to the class's own.
+    // Our procedure steps out, unless a later subclass lies on top of it (or
+    // the system refuses); then ours, with the property gone, passes
+    // everything on to the class's own.
     if (Handle->DefaultProc &&
         reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC)) == &ControlProc)
-      SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Handle->DefaultProc));
+      SetWindowValue(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Handle->DefaultProc));
     DestroyWindow(window);
   }
   if (Handle->Font) DeleteObject(Handle->Font);
@@ -225,25 +280,35 @@ void Native::SetFormBounds(TNativeControl* Handle, const TFormRects& Rects) {
 
 void Native::SetText(TNativeControl* Handle, const std::string& Text) {
   if (!Handle->Window || Handle->Kind == TControlKind::ckImage) return;
-  const std::string text = Handle->Kind == TControlKind::ckLabel ? WithCrLf(Text) : Text;
+  const std::string text = Handle->Kind == TControlKind::ckLabel ? WithCrBreaks(Text) : Text;
   SetWindowTextW(Handle->Window, WideOf(text).c_str());
+}
+
+std::wstring WideTextOf(HWND Window) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(Window)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(Window, text.data(), static_cast<int>(text.size()))));
+  return text;
 }
 
 std::string Native::Text(const TNativeControl* Handle) {
   if (!Handle->Window || Handle->Kind == TControlKind::ckImage) return "";
-  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(Handle->Window)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(Handle->Window, text.data(), static_cast<int>(text.size()))));
-  const std::string narrow = Utf8Of(text);
-  return Handle->Kind == TControlKind::ckLabel ? WithoutCrLf(narrow) : narrow;
+  const std::string narrow = Utf8Of(WideTextOf(Handle->Window));
+  return Handle->Kind == TControlKind::ckLabel ? WithLfBreaks(narrow) : narrow;
 }
 
 void Native::SetFont(TNativeControl* Handle, const std::string& Name, int Height) {
-  const std::wstring face = WideOf(Name).substr(0, LF_FACESIZE - 1);
-  ApplyFont(Handle, CreateFontW(Height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str()));
+  HFONT font = CreateDrawnFont(Name, Height);
+  // Refused (the system's drawing objects used up): the control keeps the
+  // font it draws with, its own, its form's or the stock one, rather than
+  // falling back to the system's bitmap font.
+  if (!font) return;
+  ApplyFont(Handle, font);
+  Handle->FontName = Name;
 }
 
 std::string Native::FontName(const TNativeControl* Handle) {
+  if (!Handle->Font && Handle->Parent) return Native::FontName(Handle->Parent);
+  if (!Handle->FontName.empty()) return Handle->FontName;
   LOGFONTW font{};
   if (!GetObjectW(FontOf(Handle), sizeof font, &font)) return "";
   return Utf8Of(font.lfFaceName);
@@ -251,8 +316,11 @@ std::string Native::FontName(const TNativeControl* Handle) {
 
 void Native::SetColor(TNativeControl* Handle, TColor Color) {
   Handle->Color = ColorRefOf(Color);
+  // May be refused (the system's drawing objects used up); the form then
+  // paints with the device context's own brush in its colour.
+  HBRUSH brush = CreateSolidBrush(Handle->Color);
   if (Handle->Brush) DeleteObject(Handle->Brush);
-  Handle->Brush = CreateSolidBrush(Handle->Color);
+  Handle->Brush = brush;
   if (Handle->Window && IsWindowVisible(Handle->Window))
     RedrawWindow(Handle->Window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
@@ -281,18 +349,27 @@ void Native::SetIcon(TNativeControl* Handle, TSystemIcon Icon) {
 void Native::SetWordWrap(TNativeControl* Handle, bool WordWrap) {
   if (!Handle->Window || Handle->Kind != TControlKind::ckLabel) return;
   const LONG_PTR style = GetWindowLongPtrW(Handle->Window, GWL_STYLE) & ~static_cast<LONG_PTR>(SS_TYPEMASK);
-  SetWindowLongPtrW(Handle->Window, GWL_STYLE, style | (WordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP));
-  InvalidateRect(Handle->Window, nullptr, TRUE);
+  // Refused, the label keeps the way it breaks lines.
+  if (SetWindowValue(Handle->Window, GWL_STYLE, style | (WordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP)))
+    InvalidateRect(Handle->Window, nullptr, TRUE);
 }
 
 void Native::SetBorderStyle(TNativeControl* Handle, TBorderStyle Style) {
-  Handle->Style = Style;
-  if (!Handle->Window || !IsForm(Handle)) return;
+  if (!Handle->Window || !IsForm(Handle)) {
+    Handle->Style = Style;
+    return;
+  }
   const TFrameDressing dressing = FrameDressingOf(Style);
   const auto [style, exStyle] = FrameStylesOf(dressing);
-  const LONG_PTR kept = GetWindowLongPtrW(Handle->Window, GWL_STYLE) & (WS_VISIBLE | WS_DISABLED | WS_CLIPCHILDREN);
-  SetWindowLongPtrW(Handle->Window, GWL_STYLE, static_cast<LONG_PTR>(style) | kept);
-  SetWindowLongPtrW(Handle->Window, GWL_EXSTYLE, static_cast<LONG_PTR>(exStyle));
+  const LONG_PTR oldStyle = GetWindowLongPtrW(Handle->Window, GWL_STYLE);
+  const LONG_PTR kept = oldStyle & (WS_VISIBLE | WS_DISABLED | WS_CLIPCHILDREN);
+  if (!SetWindowValue(Handle->Window, GWL_STYLE, static_cast<LONG_PTR>(style) | kept)) return;
+  // Refused halfway, the frame goes back to the styles it had, all of them.
+  if (!SetWindowValue(Handle->Window, GWL_EXSTYLE, static_cast<LONG_PTR>(exStyle))) {
+    SetWindowValue(Handle->Window, GWL_STYLE, oldStyle);
+    return;
+  }
+  Handle->Style = Style;
   DressFrame(Handle->Window, dressing);
   SetWindowPos(Handle->Window, nullptr, 0, 0, 0, 0,
                SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -346,11 +423,7 @@ TAccessibleView Native::AccessibleView(const TNativeControl* Handle) {
       break;
     }
   }
-  if (named && Handle->Kind != TControlKind::ckImage) {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(named)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(named, text.data(), static_cast<int>(text.size()))));
-    view.Name = WithoutCrLf(Utf8Of(text));
-  }
+  if (named && Handle->Kind != TControlKind::ckImage) view.Name = WithLfBreaks(Utf8Of(WideTextOf(named)));
   return view;
 }
 

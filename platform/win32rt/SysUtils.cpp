@@ -181,9 +181,10 @@ void ListDirectory(const std::string& Dir, const std::function<void(const TDirEn
   // As opendir(""): no directory, not the drive's root.
   if (Dir.empty()) return;
   // "C:\" and "C:" need no "\" before the mask; "C:" with one would be another directory.
+  // "*.*", as SetFileMask's first mask: the system matches every name with it, dot or none.
   const bool delimited = IsDelimiter(Dir.back()) || Dir.back() == '/';
   TFindState listing;
-  listing.Handle = FindFirstFileW(WideOf(Dir + (delimited ? "*" : "\\*")).c_str(), &listing.Data);
+  listing.Handle = FindFirstFileW(WideOf(Dir + (delimited ? "*.*" : "\\*.*")).c_str(), &listing.Data);
   if (listing.Handle == INVALID_HANDLE_VALUE) return;
   do {
     const std::string name = Utf8Of(listing.Data.cFileName);

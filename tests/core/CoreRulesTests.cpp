@@ -7,8 +7,10 @@
 #include "platform/SysUtils.h"
 #include "platform/WinSock.h"
 #include "platform/common/Native.h"
+#include "platform/common/SystemColors.h"
 #include "tests/core/PostToLoop.h"
 #include "tests/core/TestScreen.h"
+#include "tests/support/FileNameRows.h"
 #include "tests/support/ProbeLayout.h"
 
 #include <gtest/gtest.h>
@@ -423,6 +425,90 @@ TEST_F(CoreRules, LayoutGivesEachControlWhatItStores) {
     EXPECT_EQ(row.Control->Tag(), row.Tag);
     EXPECT_EQ(row.Control->AccessibleName(), row.AccessibleName);
   }
+}
+
+// A scheme changed while the program runs: a form on a system colour draws
+// the new scheme's colour once the back end reports the change, text and
+// all; a fixed colour stays as it is, and an index the system has no colour
+// for draws black, as the system answers for it.
+TEST_F(CoreRules, SchemeChangeRedrawsTheSystemColours) {
+  const TRgb black{0, 0, 0}, aqua{0, 255, 255};
+  const auto scheme = [](TSystemColorRole role) { return TestSchemeColor(role).value_or(TRgb{}); };
+  struct TCase {
+    const char* Case;
+    TColor Background;
+    std::function<TRgb()> Drawn, Text;
+  };
+  const TCase cases[] = {
+      {"button_face", clBtnFace, [&] { return scheme(TSystemColorRole::ButtonFace); },
+       [&] { return scheme(TSystemColorRole::WindowText); }},
+      {"info_background", clInfoBk, [&] { return scheme(TSystemColorRole::InfoBackground); },
+       [&] { return scheme(TSystemColorRole::WindowText); }},
+      {"menu_bar_last_of_the_table", clMenuBar, [&] { return scheme(TSystemColorRole::MenuBar); },
+       [&] { return scheme(TSystemColorRole::WindowText); }},
+      {"fixed_aqua", clAqua, [&] { return aqua; }, [&] { return black; }},
+      {"unused_index", clSystemColor | 25, [&] { return black; }, [&] { return scheme(TSystemColorRole::WindowText); }},
+      {"past_the_table", clSystemColor | 31, [&] { return black; }, [&] { return scheme(TSystemColorRole::WindowText); }},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    Form->SetColor(row.Background);
+    if (!ChangeTestScheme()) GTEST_SKIP() << "this back end keeps the system's scheme";
+    RawSystemColorsChanged(Form.get());
+    EXPECT_EQ(DrawnBackground(Form.get()), row.Drawn());
+    EXPECT_EQ(DrawnText(Form.get()), row.Text());
+  }
+}
+
+// Each system colour the platform names stands for its own role, whichever
+// back end draws it.
+TEST(SystemColors, EachNamedColourStandsForItsRole) {
+  using enum TSystemColorRole;
+  struct TCase {
+    const char* Case;
+    TColor Color;
+    TSystemColorRole Role;
+  };
+  const TCase cases[] = {
+      {"clScrollBar", clScrollBar, ScrollBar},
+      {"clBackground", clBackground, Desktop},
+      {"clActiveCaption", clActiveCaption, ActiveCaption},
+      {"clInactiveCaption", clInactiveCaption, InactiveCaption},
+      {"clMenu", clMenu, Menu},
+      {"clWindow", clWindow, Window},
+      {"clWindowFrame", clWindowFrame, WindowFrame},
+      {"clMenuText", clMenuText, MenuText},
+      {"clWindowText", clWindowText, WindowText},
+      {"clCaptionText", clCaptionText, CaptionText},
+      {"clActiveBorder", clActiveBorder, ActiveBorder},
+      {"clInactiveBorder", clInactiveBorder, InactiveBorder},
+      {"clAppWorkSpace", clAppWorkSpace, AppWorkspace},
+      {"clHighlight", clHighlight, Highlight},
+      {"clHighlightText", clHighlightText, HighlightText},
+      {"clBtnFace", clBtnFace, ButtonFace},
+      {"clBtnShadow", clBtnShadow, ButtonShadow},
+      {"clGrayText", clGrayText, GrayText},
+      {"clBtnText", clBtnText, ButtonText},
+      {"clInactiveCaptionText", clInactiveCaptionText, InactiveCaptionText},
+      {"clBtnHighlight", clBtnHighlight, ButtonHighlight},
+      {"cl3DDkShadow", cl3DDkShadow, DarkShadow3D},
+      {"cl3DLight", cl3DLight, Light3D},
+      {"clInfoText", clInfoText, InfoText},
+      {"clInfoBk", clInfoBk, InfoBackground},
+      {"clHotLight", clHotLight, HotLight},
+      {"clGradientActiveCaption", clGradientActiveCaption, GradientActiveCaption},
+      {"clGradientInactiveCaption", clGradientInactiveCaption, GradientInactiveCaption},
+      {"clMenuHighlight", clMenuHighlight, MenuHighlight},
+      {"clMenuBar", clMenuBar, MenuBar},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    EXPECT_EQ(ColorSourceOf(row.Color).Role, row.Role);
+  }
+  // A fixed colour is its own red, green and blue.
+  const TColorSource fixed = ColorSourceOf(0x00332211);
+  EXPECT_FALSE(fixed.Role.has_value());
+  EXPECT_EQ(fixed.Rgb, (TRgb{0x11, 0x22, 0x33}));
 }
 
 // Where the keyboard puts the focus on a field (Tab, Shift+Tab, the window's
@@ -1799,23 +1885,36 @@ TEST(WindowsSockets, CallsAnswerAndFailAsWindowsSocketsDoes) {
   }
 }
 
-TEST(ApplicationTitle, FileNameUpToTheFirstDotLowerCasedAfterTheFirstLetter) {
+// The message icon is as large as the system draws it at the screen's
+// resolution (32 at 96), and the text keeps its spacing of 2.5 X right of it
+// and the margin of 2 X after it, so icon and text never overlap.
+TEST_F(CoreRules, MessageDialogMakesRoomForTheIconAsTheSystemDrawsIt) {
   struct TCase {
     const char* Case;
-    std::string Path;
-    std::string Title;
+    int PixelsPerInch;
+    int Icon;
   };
-  const std::string sep(1, PathDelim);
-  const TCase cases[] = {
-      {"plain", sep + "opt" + sep + "VESKARI", "Veskari"},
-      {"extension", sep + "opt" + sep + "VesKari.EXE", "Veskari"},
-      {"two_dots", sep + "x" + sep + "Ab.CD.ef", "Ab"},
-      {"first_letter_kept", sep + "x" + sep + "vESKARI", "veskari"},
-      {"no_directory", "TOOL", "Tool"},
-  };
+  const TCase cases[] = {{"designed_at_96", 96, 32}, {"200_percent", 192, 64}, {"300_percent", 288, 96}};
   for (const TCase& row : cases) {
     SCOPED_TRACE(row.Case);
-    EXPECT_EQ(ApplicationTitleOf(row.Path), row.Title);
+    if (!SetTestScreen({0, 0, 1024, 768}, row.PixelsPerInch) && Screen->PixelsPerInch() != row.PixelsPerInch) continue;
+    const std::unique_ptr<TMessageForm> dialog(CreateMessageDialog("First line\rsecond line", mtInformation, 0));
+    const TRect image = BoundsOf(static_cast<TControl*>(dialog->FindComponent("Image")));
+    const TRect text = BoundsOf(static_cast<TControl*>(dialog->FindComponent("Message")));
+    const TDialogUnits units = MessageDialogUnits();
+    EXPECT_EQ(image.Width, row.Icon);
+    EXPECT_EQ(image.Height, row.Icon);
+    EXPECT_EQ(text.Left - (image.Left + image.Width), (20 * units.X + 4) / 8) << "the spacing of 2.5 X";
+    EXPECT_EQ(dialog->ClientWidth() - (text.Left + text.Width), (16 * units.X + 4) / 8) << "the margin of 2 X";
+    EXPECT_GE(dialog->ClientHeight(), image.Top + image.Height);
+  }
+}
+
+TEST(ApplicationTitle, FileNameUpToTheFirstDotLowerCasedAfterTheFirstLetter) {
+  for (const TTitleRow& row : TitleRows) {
+    if (!row.Path.Here()) continue;
+    SCOPED_TRACE(row.Case);
+    EXPECT_EQ(ApplicationTitleOf(row.Path.Here()), row.Title.Here());
   }
 }
 

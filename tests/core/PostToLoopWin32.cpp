@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <deque>
 #include <iterator>
@@ -59,8 +61,12 @@ void DeliverDeactivation(TForm* Form) {
 }
 
 void PostToLoop(std::function<void()> Message) {
+  // Without its timer the message would never run and the test would wait for it in vain.
+  if (!SetTimer(nullptr, 0, 0, RunPosted)) {
+    ADD_FAILURE() << "cannot post to the loop: SetTimer refused, " << SystemErrorText(GetLastError());
+    return;
+  }
   Messages.push_back(std::move(Message));
-  SetTimer(nullptr, 0, 0, RunPosted);
 }
 
 bool WaitUntil(const std::function<bool()>& Done) {
@@ -84,8 +90,7 @@ std::string SelectedText(const TControl* Control) {
   if (!edit) return "";
   DWORD start = 0, end = 0;
   SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(edit, text.data(), static_cast<int>(text.size()))));
+  const std::wstring text = WideTextOf(edit);
   if (end > text.size() || start >= end) return "";
   return Utf8Of(text.substr(start, end - start));
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/common/Native.h"
+#include "platform/common/SystemColors.h"
 
 #include <optional>
 
@@ -15,3 +16,13 @@ bool SetTestStarterShowState(TShowState State);
 // How the back end was last told to show Control's window; none where only
 // the system knows.
 std::optional<TShowState> LastShowState(const TControl* Control);
+
+// The user picks another colour scheme: every system colour changes, and the
+// windows keep what they drew until told. False where the rows keep the
+// system's scheme (the real systems' own tests change it).
+bool ChangeTestScheme();
+// The colour the scheme gives Role now, and the background and text colours
+// Form's window draws with; none where the rows keep the system's scheme.
+std::optional<TRgb> TestSchemeColor(TSystemColorRole Role);
+std::optional<TRgb> DrawnBackground(const TForm* Form);
+std::optional<TRgb> DrawnText(const TForm* Form);

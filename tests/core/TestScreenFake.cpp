@@ -6,6 +6,23 @@ bool SetTestScreen(const TRect& PrimaryMonitor, int PixelsPerInch) {
   return true;
 }
 
+bool ChangeTestScheme() {
+  FakeChangeScheme();
+  return true;
+}
+
+std::optional<TRgb> TestSchemeColor(TSystemColorRole Role) {
+  return FakeSchemeColor(Role);
+}
+
+std::optional<TRgb> DrawnBackground(const TForm* Form) {
+  return FakeWindowOf(Form)->DrawnColor;
+}
+
+std::optional<TRgb> DrawnText(const TForm* Form) {
+  return FakeWindowOf(Form)->DrawnTextColor;
+}
+
 bool SetTestStarterShowState(TShowState State) {
   FakeSetStarterShowState(State);
   return true;

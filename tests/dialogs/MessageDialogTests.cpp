@@ -423,7 +423,7 @@ TEST_F(MessageDialog, BuilderLaysOutIconAndTextByTheFontsUnits) {
   EXPECT_EQ(dialog->ClientHeight(), 97);
   EXPECT_EQ(dialog->BorderStyle(), TBorderStyle::bsDialog);
   EXPECT_EQ(NativeWidget(dialog.get())->minimumSize(), NativeWidget(dialog.get())->maximumSize());
-  EXPECT_EQ(dialog->Frame().Border, DialogFrame.Border);
+  EXPECT_EQ(dialog->Frame().Border, Native::FixedFrameMetrics(TBorderStyle::bsDialog).Border);
   // Centred on the screen with its full height.
   EXPECT_EQ(dialog->Top(), Screen->Height() / 2 - dialog->Height() / 2);
   EXPECT_EQ(dialog->Left(), Screen->Width() / 2 - dialog->Width() / 2);
@@ -498,33 +498,6 @@ TEST_F(MessageDialog, LoneCarriageReturnBreaksTheLine) {
   const int lineHeight = static_cast<TControl*>(oneLine->Components(0))->Height();
   EXPECT_EQ(static_cast<TControl*>(threeLines->Components(0))->Height(), 3 * lineHeight);
   EXPECT_EQ(static_cast<QLabel*>(Part(threeLines.get(), "Message"))->text(), "a\nb\nc");
-}
-
-TEST(ApplicationTitle, IsTheFileNameUpToItsFirstDotLowerCasedAfterTheFirstLetter) {
-  // Letters are lower-cased by Unicode's case mapping, whatever the locale.
-  const char* saved = std::getenv("LC_ALL");
-  const std::string savedValue = saved ? saved : "";
-  setenv("LC_ALL", "C.UTF-8", 1);
-  struct TCase {
-    const char* Path;
-    const char* Expected;
-  };
-  const TCase cases[] = {
-      {"/usr/bin/veskari", "veskari"},
-      {"/opt/VESKARI.EXE", "Veskari"},
-      {"/opt/My.Tool.v2", "My"},
-      {"/VesKari", "Veskari"},
-      {"relative/dir.d/Tool", "Tool"},
-      {".hidden", ""},
-      {"/opt/ВЕСКАРИ.EXE", "Вескари"},
-      {"/opt/ÉCOLE-NET", "École-net"},
-      {"/opt/ÄÖÜ", "Äöü"},
-      {"/opt/ТЕСТ.v1", "Тест"},
-      {"/opt/AB\xff\xfe" "CD", "Ab\xff\xfe" "cd"},
-  };
-  for (const TCase& row : cases) EXPECT_EQ(ApplicationTitleOf(row.Path), row.Expected) << row.Path;
-  if (saved) setenv("LC_ALL", savedValue.c_str(), 1);
-  else unsetenv("LC_ALL");
 }
 
 }  // namespace

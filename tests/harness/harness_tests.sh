@@ -6,6 +6,8 @@
 #       is a failed stage, counted in the closing line, and the next stage runs
 #   sandbox_without_etc_hosts  scripts/sandbox on a system without /etc/hosts
 #       gives the sandbox a hosts file and leaves none behind
+#   sandbox_takes_its_processes_along  a sandbox sent TERM passes it on and
+#       leaves no process behind, not even a child that ignores TERM
 #   inner_stage_needs_its_own_network  the inner stage, started by hand outside
 #       a new network namespace, refuses before it changes anything
 #   xvfb_ends_with_its_session  a session shell killed outright takes its
@@ -16,14 +18,18 @@
 #       measured, fails the benchmark run
 #   launch_is_timed_to_the_first_paint MAP_WAIT LATE_PAINTER  a window mapped
 #       at once and painted 400 ms later is timed to its paint
+#   wine_run_retries_only_the_loaders_crash  scripts/wine-run runs a program
+#       once more after a SIGSEGV that comes after its exit, as the Wine
+#       loader's does, and never after its own SIGSEGV
 # Cases that change mounts do it in a private mount namespace of their own.
 #
 # usage: tests/harness/harness_tests.sh CASE
 set -euo pipefail
 here=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")" && pwd -P)
 root=$(cd -- "$here/../.." && pwd -P)
-# The X cases need the sandbox's private X socket directory.
-if [[ ${1:-} == @(xvfb_ends_with_its_session|xvfb_takes_connections_once_started|launch_is_timed_to_the_first_paint) &&
+# The X cases need the sandbox's private X socket directory; the Wine case's
+# server ends with the sandbox.
+if [[ ${1:-} == @(xvfb_ends_with_its_session|xvfb_takes_connections_once_started|launch_is_timed_to_the_first_paint|wine_run_retries_only_the_loaders_crash) &&
   -z ${VESKARI_SANDBOX:-} ]]; then
   exec "$root/scripts/sandbox" --no-dns -- bash "${BASH_SOURCE[0]}" "$@"
 fi
@@ -44,6 +50,7 @@ closing_line_after_a_failing_run() {
   local tree=$work/tree bin=$work/bin
   mkdir -p "$tree/scripts" "$tree/tests/fuzz" "$tree/tests/package" "$bin"
   cp "$root/scripts/test" "$tree/scripts/test"
+  cp -r "$root/scripts/lib" "$tree/scripts/lib"
   for stub in scripts/setup scripts/sandbox scripts/build scripts/test-win32 scripts/package tests/fuzz/run tests/package/check; do
     printf '#!/bin/sh\necho "%s $*" >>"%s"\n' "$stub" "$work/calls" >"$tree/$stub"
   done
@@ -57,7 +64,8 @@ esac
 EOF
   chmod +x "$tree/scripts/"* "$tree/tests/fuzz/run" "$tree/tests/package/check" "$bin/"*
   local status=0
-  VESKARI_BUILD_DIR=$work/build PATH=$bin:$PATH "$tree/scripts/test" >"$work/out" 2>&1 || status=$?
+  # Every stage, whatever the caller picked for its own run.
+  env -u VESKARI_TEST_STAGES VESKARI_BUILD_DIR=$work/build PATH=$bin:$PATH "$tree/scripts/test" >"$work/out" 2>&1 || status=$?
   cat "$work/out"
   ((status != 0)) || fail "scripts/test exited 0 after a failing ctest run"
   grep -q -- "--test-dir $work/build-asan" "$work/calls" || fail "the sanitizer run did not run after the failing one"
@@ -123,6 +131,34 @@ sandbox_without_etc_hosts() {
   [[ ! -e /etc/hosts && ! -e $copy/hosts ]] || fail "the sandbox left a hosts file outside itself"
 }
 
+sandbox_takes_its_processes_along() {
+  # shellcheck source=../../scripts/lib/prelude.sh
+  . "$root/scripts/lib/prelude.sh"
+  # A sandboxed command that leaves children behind it, one of which ignores
+  # TERM; the sandbox is sent TERM. Its PID namespace tells every process
+  # that was started in it.
+  "$root/scripts/sandbox" --no-dns -- bash -c '
+    readlink /proc/self/ns/pid >"$1.part" && mv -- "$1.part" "$1"
+    sleep 300 &
+    (trap "" TERM; exec sleep 300) &
+    wait' sandboxed "$work/ns" &
+  local sandbox_pid=$! status=0 ns
+  wait_for 10 "the sandboxed command to start" test -s "$work/ns" || fail "the sandboxed command did not start"
+  ns=$(<"$work/ns")
+  in_sandbox() {
+    local entry
+    for entry in /proc/[0-9]*/ns/pid; do
+      [[ $(readlink "$entry" 2>/dev/null) != "$ns" ]] || return 0
+    done
+    return 1
+  }
+  in_sandbox || fail "no process found in the sandbox's PID namespace $ns"
+  kill -TERM "$sandbox_pid"
+  wait "$sandbox_pid" || status=$?
+  ((status == 143)) || fail "the sandbox sent TERM ended with status $status, not 143"
+  ! in_sandbox || fail "processes of the sandbox ($ns) outlived it"
+}
+
 inner_stage_needs_its_own_network() {
   if [[ ${1:-} != --inside ]]; then
     # Mount and UTS namespaces only: were the refusal missing, the damage
@@ -155,16 +191,16 @@ xvfb_ends_with_its_session() {
     echo "$xvfb_pid" >"$2/xvfb.pid"
     exec sleep 60' session "$root" "$work" &
   local shell_pid=$!
-  for _ in $(seq 100); do [[ -s $work/xvfb.pid ]] && break; sleep 0.05; done
+  # shellcheck source=../../scripts/lib/prelude.sh
+  . "$root/scripts/lib/prelude.sh"
+  wait_for 10 "the session's Xvfb" test -s "$work/xvfb.pid" || true
   local xvfb_pid
   xvfb_pid=$(<"$work/xvfb.pid") || fail "the session did not start Xvfb"
   # The shell execs sleep, which is still Xvfb's parent; kill that.
   kill -KILL "$shell_pid"
   wait "$shell_pid" 2>/dev/null || true
-  for _ in $(seq 100); do
-    [[ -e /proc/$xvfb_pid && $(awk '{ print $3 }' "/proc/$xvfb_pid/stat" 2>/dev/null) != Z ]] || return 0
-    sleep 0.05
-  done
+  xvfb_gone() { [[ ! -e /proc/$xvfb_pid || $(awk '{ print $3 }' "/proc/$xvfb_pid/stat" 2>/dev/null) == Z ]]; }
+  wait_for 5 "Xvfb to end" xvfb_gone && return 0
   kill "$xvfb_pid" 2>/dev/null || true
   fail "Xvfb (pid $xvfb_pid) outlived the session that started it"
 }
@@ -229,9 +265,57 @@ launch_is_timed_to_the_first_paint() {
     fail "mapped at $map ms, painted at $paint ms: the paint 400 ms after the map was not waited for"
 }
 
+wine_run_retries_only_the_loaders_crash() {
+  command -v i686-w64-mingw32-gcc >/dev/null || fail "no MinGW-w64 compiler (Debian package gcc-mingw-w64-i686)"
+  # One program, two ways to die of SIGSEGV: its stack pointer gone in main,
+  # a fault of its own that Wine cannot even report, or the same in an exit
+  # handler, after the program's exit, where the loader's crash comes. Each
+  # run is counted in a file; a second run ends well.
+  cat >"$work/crash.c" <<'EOF'
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+static void Crash(void) { __asm__ volatile("movl $0, %%esp; pushl $1" ::: "memory"); }
+int main(int argc, char** argv) {
+  int runs = 0;
+  FILE* file = fopen("runs", "r");
+  if (file) {
+    for (int c; (c = fgetc(file)) != EOF;) runs += c == '\n';
+    fclose(file);
+  }
+  file = fopen("runs", "a");
+  fputs("run\n", file);
+  fclose(file);
+  if (runs > 0 || argc < 2) return 0;
+  if (strcmp(argv[1], "in_main") == 0) Crash();
+  atexit(Crash);
+  return 0;
+}
+EOF
+  i686-w64-mingw32-gcc -O0 -o "$work/crash.exe" "$work/crash.c" || fail "the crashing program did not build"
+  export WINEPREFIX=$work/prefix
+  trap 'wineserver -k </dev/null >/dev/null 2>&1 || true; rm -rf -- "$work"' EXIT
+  local row when want_status want_runs status got_runs
+  for row in "in_main 139 1" "after_exit 0 2"; do
+    read -r when want_status want_runs <<<"$row"
+    rm -f -- "$work/runs"
+    status=0
+    (cd "$work" && "$root/scripts/wine-run" --prefix "$WINEPREFIX" crash.exe "$when") >"$work/out" 2>"$work/err" ||
+      status=$?
+    got_runs=$(wc -l <"$work/runs" 2>/dev/null || echo 0)
+    ((status == want_status && got_runs == want_runs)) ||
+      fail "$when: status $status after $got_runs runs, not $want_status after $want_runs: $(cat "$work/err")"
+    if ((want_runs == 2)); then
+      grep -q 'loader crashed' "$work/err" || fail "$when: the second run was not reported"
+    fi
+    ! grep -q ':trace:msvcrt:' "$work/err" || fail "$when: the C run-time's trace reached the caller"
+  done
+}
+
 case ${1:-} in
   closing_line_after_a_failing_run | failing_build_does_not_stop_the_run | sandbox_without_etc_hosts | \
+    sandbox_takes_its_processes_along | \
     inner_stage_needs_its_own_network | xvfb_ends_with_its_session | xvfb_takes_connections_once_started | \
-    bench_figures_that_miss_fail | launch_is_timed_to_the_first_paint) "$@" ;;
+    bench_figures_that_miss_fail | launch_is_timed_to_the_first_paint | wine_run_retries_only_the_loaders_crash) "$@" ;;
   *) echo "usage: ${0##*/} CASE" >&2; exit 2 ;;
 esac

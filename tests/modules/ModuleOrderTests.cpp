@@ -16,7 +16,6 @@
 
 namespace {
 
-TSeen BeforeStart, AfterStart, AtWindowDestroy, AfterStop;
 // Whether Home existed when the socket start-up was called, and how often it was.
 bool HomeAtSocketStartup = false;
 int SocketStartups = 0;
@@ -30,39 +29,23 @@ const std::vector<std::string> ToolkitOptions = {"-platform", "xcb", "-display",
 class TWatchedWindow : public TfmDNScall {
 public:
   using TfmDNScall::TfmDNScall;
-  ~TWatchedWindow() override { AtWindowDestroy = Look(); }
+  ~TWatchedWindow() override { Seen(TStep::AtWindowDestroy) = Look(); }
 };
 
-TEST(ModuleOrder, NothingRunsBeforeStartUp) {
-  EXPECT_TRUE(BeforeStart.KeepStandardCaptions);
-  EXPECT_FALSE(BeforeStart.HomeExists);
-  EXPECT_FALSE(BeforeStart.ApplicationExists);
+TEST(ModuleOrder, EachStepLeavesTheModulesAsItShould) {
+  for (const TModuleStepRow& row : ModuleStepRows) {
+    SCOPED_TRACE(row.Case);
+    ExpectState(Seen(row.Step), row.Expected);
+  }
 }
 
-TEST(ModuleOrder, StartUpRunsEveryModule) {
-  EXPECT_TRUE(AfterStart.ApplicationExists);
-  EXPECT_TRUE(AfterStart.HomeExists);
-  EXPECT_EQ(AfterStart.SocketVersion, 0x0101);
-  EXPECT_FALSE(AfterStart.KeepStandardCaptions);
-  EXPECT_TRUE(AfterStart.AddressFormsHeld);
+TEST(ModuleOrder, TheWindowIsGoneAfterTheStop) {
+  EXPECT_EQ(fmDNScall, nullptr);
 }
 
 TEST(ModuleOrder, HomeIsMadeBeforeTheSocketStartUp) {
   EXPECT_EQ(SocketStartups, 1);
   EXPECT_TRUE(HomeAtSocketStartup);
-}
-
-TEST(ModuleOrder, WindowsGoBeforeAnyModuleStops) {
-  EXPECT_TRUE(AtWindowDestroy.ApplicationExists);
-  EXPECT_TRUE(AtWindowDestroy.HomeExists);
-  EXPECT_TRUE(AtWindowDestroy.AddressFormsHeld);
-}
-
-TEST(ModuleOrder, ShutdownReleasesWhatStartUpMade) {
-  EXPECT_FALSE(AfterStop.HomeExists);
-  EXPECT_FALSE(AfterStop.AddressFormsHeld);
-  EXPECT_FALSE(AfterStop.ApplicationExists);
-  EXPECT_EQ(fmDNScall, nullptr);
 }
 
 TEST(ModuleOrder, ToolkitOptionsStayTheSnapshotsWords) {
@@ -86,19 +69,19 @@ extern "C" int __wrap__Z10WSAStartuptP7WSADATA(Word Version, WSADATA* Data) {
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  BeforeStart = Look();
+  Seen(TStep::BeforeStart) = Look();
   std::vector<char*> words(argv, argv + argc);
   std::vector<std::string> options = ToolkitOptions;
   for (std::string& option : options) words.push_back(option.data());
   words.push_back(nullptr);
   int count = static_cast<int>(words.size()) - 1;
   StartModules(count, words.data());
-  AfterStart = Look();
+  Seen(TStep::AfterStart) = Look();
   for (int i = 0; i < Home->Params->Count(); ++i) ParamsAfterStart.push_back(Home->Params->Strings(i));
   TWatchedWindow* window = nullptr;
   Application->CreateForm(window);
   fmDNScall = window;
   StopModules();
-  AfterStop = Look();
+  Seen(TStep::AfterStop) = Look();
   return RUN_ALL_TESTS();
 }

@@ -436,6 +436,8 @@ TEST_F(Forms, MouseClickOnButtonRunsItsHandler) {
   EXPECT_EQ(Log, (std::vector<std::string>{"click:Button2"}));
 }
 
+constexpr TFrameMetrics SizeableFrame = Native::FixedFrameMetrics(TBorderStyle::bsSizeable);
+
 TEST_F(Forms, OuterSizeBecomesClientAreaByFixedFrameMetrics) {
   EXPECT_EQ(Form->Width(), 253);
   EXPECT_EQ(Form->Height(), 110);

@@ -26,4 +26,20 @@ TEST(WinSock, StartupGrantsAtMostVersionOneOne) {
   }
 }
 
+// The lookups need no start-up here, but the clean-ups keep Windows' count: each
+// ends one start-up granted, and one more fails as with none outstanding.
+TEST(WinSock, EachCleanupEndsOneGrantedStartup) {
+  for (int outstanding = 0; outstanding < 100 && WSACleanup() == 0; ++outstanding) {
+  }
+  EXPECT_EQ(WSAGetLastError(), WSANOTINITIALISED);
+  WSADATA data;
+  ASSERT_EQ(WSAStartup(MAKEWORD(1, 1), &data), 0);
+  ASSERT_EQ(WSAStartup(MAKEWORD(1, 1), &data), 0);
+  ASSERT_EQ(WSAStartup(0, &data), WSAVERNOTSUPPORTED);
+  EXPECT_EQ(WSACleanup(), 0);
+  EXPECT_EQ(WSACleanup(), 0);
+  EXPECT_EQ(WSACleanup(), SOCKET_ERROR);
+  EXPECT_EQ(WSAGetLastError(), WSANOTINITIALISED);
+}
+
 }  // namespace

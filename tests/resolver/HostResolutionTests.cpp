@@ -1,5 +1,6 @@
 // The lookups against the real resolver answering from the test zone.
 #include "platform/Forms.h"
+#include "tests/support/IdnaRows.h"
 #include "tests/support/ResolverObserver.h"
 #include "tests/support/Sandbox.h"
 #include "tools/HostResolution.h"
@@ -10,7 +11,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -68,24 +71,10 @@ INSTANTIATE_TEST_SUITE_P(
         TForwardCase{"name_without_address_record", "noaddr.veskari.test", "noaddr.veskari.test", ""},
         TForwardCase{"unknown_name", "missing.veskari.test", "missing.veskari.test", ""},
         TForwardCase{"hosts_file_answers_first", "localhost", "localhost", "127.0.0.1"},
-        TForwardCase{"unicode_name_in_its_ascii_form", "пример.рф", "xn--e1afmkfd.xn--p1ai", "127.0.10.1"},
-        TForwardCase{"unicode_capitals_are_mapped", "ПРИМЕР.рф", "xn--e1afmkfd.xn--p1ai", "127.0.10.1"},
         TForwardCase{"unicode_mail_domain_after_the_rule", "кто-то@пример.рф", "mail.xn--e1afmkfd.xn--p1ai",
                      "127.0.10.25"},
-#ifdef _WIN32
-        // This system's IdnToAscii maps by IDNA 2003: the sharp s becomes "ss".
-        TForwardCase{"sharp_s_as_the_system_maps_it", "faß.veskari.test", "fass.veskari.test", "127.0.10.3"},
-#else
-        TForwardCase{"sharp_s_kept_not_transitional", "faß.veskari.test", "xn--fa-hia.veskari.test", "127.0.10.2"},
-#endif
         TForwardCase{"ascii_form_typed_goes_unchanged", "xn--e1afmkfd.xn--p1ai", "xn--e1afmkfd.xn--p1ai",
                      "127.0.10.1"},
-#ifdef _WIN32
-        // This system's IdnToAscii converts a label that begins with a hyphen too.
-        TForwardCase{"hyphen_first_label_as_the_system_converts_it", "-ü.veskari.test", "xn----eha.veskari.test", ""},
-#else
-        TForwardCase{"unconvertible_unicode_name_goes_as_it_is", "-ü.veskari.test", "-ü.veskari.test", ""},
-#endif
         TForwardCase{"windows_1251_bytes_go_as_they_are", "\xEF\xF0\xE8.test", "\xEF\xF0\xE8.test", ""},
 #ifdef _WIN32
         // Windows Sockets answers the empty name with this machine's entry.
@@ -94,6 +83,20 @@ INSTANTIATE_TEST_SUITE_P(
         TForwardCase{"empty_name_is_passed_unchanged", "", "", ""}),
 #endif
     [](const auto& Info) { return std::string(Info.param.Case); });
+
+class UnicodeNameLookup : public HostResolution, public testing::WithParamInterface<TIdnaRow> {};
+
+// The same rows on both systems: one typed name, one host.
+TEST_P(UnicodeNameLookup, AsksForTheIdna2008Form) {
+  const TIdnaRow& row = GetParam();
+  EXPECT_EQ(HostToAddress(row.Name), row.Address);
+  ASSERT_EQ(Observer.Calls.size(), 1u);
+  EXPECT_EQ(Observer.Calls[0].Name, row.Ascii);
+  ExpectCursorKept();
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSystems, UnicodeNameLookup, testing::ValuesIn(IdnaRows()),
+                         [](const auto& Info) { return std::string(Info.param.Case); });
 
 std::string Repeated(const std::string& Piece, std::size_t Count) {
   std::string text;
@@ -236,6 +239,26 @@ TEST_F(HostResolution, EntryFoundOnAWorkerIsReadAfterTheWorkerEnded) {
   in_addr address{};
   std::memcpy(&address, found->h_addr_list[0], sizeof address);
   EXPECT_STREQ(inet_ntoa(address), "127.0.2.1");
+}
+
+// The socket calls themselves, as both systems answer them: an entry holds
+// every address of its name in order, and a name the resolver does not know
+// fails with the error Windows Sockets gives it.
+TEST_F(HostResolution, SocketCallsGiveEveryAddressAndTheErrorOfAnUnknownName) {
+  const hostent* trio = gethostbyname("trio.veskari.test");
+  ASSERT_NE(trio, nullptr);
+  EXPECT_EQ(trio->h_addrtype, AF_INET);
+  ASSERT_EQ(trio->h_length, 4);
+  std::vector<std::string> addresses;
+  for (char** address = trio->h_addr_list; *address; ++address) {
+    in_addr value{};
+    std::memcpy(&value, *address, sizeof value);
+    addresses.emplace_back(inet_ntoa(value));
+  }
+  EXPECT_EQ(addresses, (std::vector<std::string>{"127.0.2.1", "127.0.2.2", "127.0.2.3"}));
+
+  EXPECT_EQ(gethostbyname("missing.veskari.test"), nullptr);
+  EXPECT_EQ(WSAGetLastError(), WSAHOST_NOT_FOUND);
 }
 
 }  // namespace

@@ -46,8 +46,8 @@ export HOME=$workdir/home XDG_RUNTIME_DIR=$workdir/runtime GSETTINGS_BACKEND=mem
 unset AT_SPI_BUS_ADDRESS QT_LINUX_ACCESSIBILITY_ALWAYS_ON QT_ACCESSIBILITY
 dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$workdir/bus.address" >"$workdir/bus.log" 2>&1 &
 bus_pid=$!
-for _ in $(seq 200); do [ -s "$workdir/bus.address" ] && break; sleep 0.05; done
-[ -s "$workdir/bus.address" ] || fail "the session bus did not start: $(cat "$workdir/bus.log")"
+wait_for 10 "the session bus's address" test -s "$workdir/bus.address" ||
+  fail "the session bus did not start: $(cat "$workdir/bus.log")"
 DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$workdir/bus.address")
 export DBUS_SESSION_BUS_ADDRESS
 /usr/libexec/at-spi-bus-launcher --launch-immediately --screen-reader=1 >"$workdir/launcher.log" 2>&1 &

@@ -27,12 +27,11 @@ start_xvfb :59 "$workdir/xvfb.log"
 metacity --replace --sm-disable >"$workdir/wm.log" 2>&1 &
 wm_pid=$!
 # The window manager is up once it names itself on the root window.
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+wm_named() {
   kill -0 "$wm_pid" 2>/dev/null || fail "metacity ended: $(cat "$workdir/wm.log")"
-  sleep 0.05
-done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "metacity did not start"
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+wait_for 5 "metacity to name itself" wm_named || fail "metacity did not start"
 
 QT_QPA_PLATFORM=xcb "$exe" >"$workdir/app.log" 2>&1 &
 app_pid=$!
@@ -46,27 +45,25 @@ watch_pid=$!
 made() { grep -c '^CreateNotify' "$workdir/xev.log" || true; }
 destroyed() { grep -c '^DestroyNotify' "$workdir/xev.log" || true; }
 # xev listens once it reports a change of the root window's properties.
-for _ in $(seq 100); do
+xev_listens() {
   xprop -root -f VESKARI_PROBE 8s -set VESKARI_PROBE ready
-  grep -q '^PropertyNotify' "$workdir/xev.log" && break
-  sleep 0.05
-done
-grep -q '^PropertyNotify' "$workdir/xev.log" || fail "xev did not start: $(cat "$workdir/xev.log")"
+  grep -q '^PropertyNotify' "$workdir/xev.log"
+}
+wait_for 5 "xev to report a change" xev_listens || fail "xev did not start: $(cat "$workdir/xev.log")"
 
 active_is_lookup() { [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$window" ]; }
 caption='^К Вашему сведению :$'
 click_field edit1
 for run in $(seq "$runs"); do
-  for _ in $(seq 100); do active_is_lookup && break; sleep 0.02; done
-  active_is_lookup || fail "run $run: the lookup window is not the active one"
+  wait_for 2 "the lookup window to be active" active_is_lookup || fail "run $run: the lookup window is not the active one"
   before_made=$(made) before_destroyed=$(destroyed)
   xdotool key --delay 10 F1 Escape
   # The help's window comes and goes, and the lookup window has the focus again.
-  for _ in $(seq 150); do
-    [ "$(made)" -gt "$before_made" ] && [ "$(destroyed)" -gt "$before_destroyed" ] && active_is_lookup && break
+  help_came_and_went() {
     kill -0 "$app_pid" 2>/dev/null || fail "run $run: the Esc ended the program"
-    sleep 0.02
-  done
+    [ "$(made)" -gt "$before_made" ] && [ "$(destroyed)" -gt "$before_destroyed" ] && active_is_lookup
+  }
+  wait_for 3 "the help to come and go" help_came_and_went || true
   kill -0 "$app_pid" 2>/dev/null || fail "run $run: the Esc ended the program"
   [ "$(made)" -gt "$before_made" ] || fail "run $run: F1 showed no help"
   xdotool search --onlyvisible --name "$caption" >/dev/null && fail "run $run: the Esc left the help open"

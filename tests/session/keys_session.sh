@@ -52,12 +52,10 @@ press_and_expect "Return moved onto key $return_key" "$return_key" edit2 127.0.2
 own_selection() {
   printf '%s' "$2" | xclip -selection "$1" -quiet >/dev/null 2>&1 &
   owner_pid=$!
-  for _ in $(seq 50); do
-    [ "$(xclip -o -selection "$1" 2>/dev/null || true)" = "${2%$'\n'}" ] && return 0
-    sleep 0.1
-  done
-  fail "xclip did not take the $1 selection"
+  wait_for 5 "xclip to own the $1 selection" selection_is "$1" "${2%$'\n'}" || fail "xclip did not take the $1 selection"
 }
+selection_is() { [ "$(xclip -o -selection "$1" 2>/dev/null || true)" = "$2" ]; }
+selection_owned() { xclip -o -selection "$1" >/dev/null 2>&1; }
 drop_selection() {
   kill "$owner_pid" 2>/dev/null || true
   wait "$owner_pid" 2>/dev/null || true
@@ -70,9 +68,10 @@ xdotool key ctrl+v
 press_and_expect "name pasted with its line break" "$return_key" edit2 127.0.4.1
 drop_selection
 # What the field holds, to the byte: no line break after the name.
+# The clipboard has no owner since xclip went; the copy makes the program its owner.
 click_field edit1
 xdotool key ctrl+a ctrl+c
-sleep 0.1
+wait_for 5 "the program to own the clipboard" selection_owned clipboard || fail "the field's text was not copied"
 xclip -o -selection clipboard | cmp -s - <(printf 'alias.veskari.test') ||
   fail "the pasted name was kept with more than its first line: $(xclip -o -selection clipboard | od -c | head -n 2)"
 
@@ -130,14 +129,12 @@ xdotool key "$f1_key"
 timeout 10 xdotool search --sync --onlyvisible --name "$caption" >/dev/null ||
   fail "F1 moved onto key $f1_key showed no help"
 xdotool key "$escape_key"
-for _ in $(seq 100); do xdotool search --onlyvisible --name "$caption" >/dev/null || break; sleep 0.05; done
-xdotool search --onlyvisible --name "$caption" >/dev/null && fail "Escape moved onto key $escape_key left the help open"
+wait_for 5 "the help to close" window_gone "$caption" || fail "Escape moved onto key $escape_key left the help open"
 kill -0 "$app_pid" 2>/dev/null || fail "the Escape that closed the help also ended the program"
 
 click_field edit1
 xdotool key "$escape_key"
-for _ in $(seq 200); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.05; done
-kill -0 "$app_pid" 2>/dev/null && fail "Escape moved onto key $escape_key did not end the program"
+wait_for 10 "the program to end" process_gone "$app_pid" || fail "Escape moved onto key $escape_key did not end the program"
 status=0
 wait "$app_pid" || status=$?
 app_pid=

@@ -10,6 +10,8 @@
 #
 # usage: no_display.sh EXE
 set -euo pipefail
+# shellcheck source=../../scripts/lib/prelude.sh
+. "$(dirname -- "${BASH_SOURCE[0]}")/../../scripts/lib/prelude.sh"
 exe=$(readlink -f -- "$1")
 workdir=$(mktemp -d)
 trap 'rm -rf "$workdir"' EXIT
@@ -52,7 +54,7 @@ runtime=$workdir/runtime
 mkdir -m 700 "$runtime"
 socat UNIX-LISTEN:"$runtime/wayland-stale",unlink-close=0 /dev/null &
 socat_pid=$!
-for _ in $(seq 100); do [ -S "$runtime/wayland-stale" ] && break; sleep 0.02; done
+wait_for 2 "socat's socket" test -S "$runtime/wayland-stale" || true
 kill "$socat_pid"
 wait "$socat_pid" 2>/dev/null || true
 [ -S "$runtime/wayland-stale" ] || { echo "no display: no stale socket made" >&2; exit 1; }

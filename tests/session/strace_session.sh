@@ -49,8 +49,7 @@ if [ "$mode" = desktop ]; then
   # Takes one connection and only ever reads from it.
   socat -u UNIX-LISTEN:"$manager_socket" OPEN:/dev/null,wronly &
   manager_pid=$!
-  for _ in $(seq 100); do [ -S "$manager_socket" ] && break; sleep 0.05; done
-  [ -S "$manager_socket" ] || fail "the silent session manager did not start"
+  wait_for 5 "the session manager's socket" test -S "$manager_socket" || fail "the silent session manager did not start"
   mkdir "$workdir/bin"
   printf '#!/bin/sh\necho "$0 $*" >>"%s"\nexit 1\n' "$launched" >"$workdir/bin/dbus-launch"
   chmod +x "$workdir/bin/dbus-launch"
@@ -71,7 +70,7 @@ log=$workdir/strace.log
   exec strace -f -qq -yy -e trace=%file,%network -e signal=none -o "$log" -- "$exe" >"$workdir/app.log" 2>&1
 ) &
 strace_pid=$!
-for _ in $(seq 100); do [ -s "$log" ] && break; sleep 0.05; done
+wait_for 5 "strace's first line" test -s "$log" || true
 app_pid=$(awk 'NR == 1 { print $1 }' "$log" 2>/dev/null || true)
 [ -n "$app_pid" ] || fail "strace did not start the program: $(cat "$workdir/app.log")"
 

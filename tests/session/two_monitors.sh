@@ -105,7 +105,7 @@ check_case() {
   fi
   echo "two monitors: $case: primary ${pw}x$ph+$px+$py: window $main_place, help ${width}x$height+$left+$top"
   xdotool key Escape
-  for _ in $(seq 100); do xdotool search --onlyvisible --name "$help_caption" >/dev/null || break; sleep 0.05; done
+  wait_for 5 "the help to close" window_gone "$help_caption" || fail "$case: Esc did not close the help"
   window=$main
   quit_with_esc "$app_pid"
   local status=0

@@ -21,6 +21,9 @@ icons=$(xprop -id "$window" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr
 
 lookup edit1 trio.veskari.test edit2 127.0.2.1
 lookup edit2 127.0.3.25 edit1 mail.example.test
+# A name IDNA 2003 would give another form, which the zone answers otherwise
+# (tests/support/IdnaRows.h).
+lookup_pasted edit1 βόλος.veskari.test edit2 127.0.11.1
 help_and_close "$app_pid"
 quit_with_esc "$app_pid"
 status=0

@@ -34,6 +34,9 @@ lookup edit1 trio.veskari.test edit2 127.0.2.1
 lookup edit2 127.0.3.25 edit1 mail.example.test
 lookup edit1 user@example.test edit2 127.0.3.25 button1
 lookup edit2 127.0.2.1 edit1 trio.veskari.test button2
+# A name IDNA 2003 would give another form, which the zone answers otherwise
+# (tests/support/IdnaRows.h).
+lookup_pasted edit1 βόλος.veskari.test edit2 127.0.11.1
 help_and_close "$app_pid"
 quit_with_esc "$app_pid"
 status=0

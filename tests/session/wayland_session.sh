@@ -13,6 +13,8 @@
 #
 # usage: wayland_session.sh EXE
 set -euo pipefail
+# shellcheck source=../../scripts/lib/prelude.sh
+. "$(dirname -- "${BASH_SOURCE[0]}")/../../scripts/lib/prelude.sh"
 exe=$(readlink -f -- "$1")
 fail() { echo "wayland session: $*" >&2; exit 1; }
 [ -n "${VESKARI_SANDBOX:-}" ] || fail "run inside scripts/sandbox"
@@ -53,22 +55,18 @@ start_sway() {
     sway -c "$XDG_RUNTIME_DIR/config" </dev/null >"$workdir/$name.log" 2>&1 &
   sway_pid=$!
   export SWAYSOCK=$XDG_RUNTIME_DIR/sway-ipc.1000.$sway_pid.sock
-  for _ in $(seq 200); do
-    swaymsg -t get_version >/dev/null 2>&1 && break
+  sway_answers() {
     kill -0 "$sway_pid" 2>/dev/null || fail "sway did not start: $(tail -n 5 "$workdir/$name.log")"
-    sleep 0.05
-  done
-  swaymsg -t get_version >/dev/null || fail "sway does not answer on $SWAYSOCK: $(tail -n 5 "$workdir/$name.log")"
+    swaymsg -t get_version >/dev/null 2>&1
+  }
+  wait_for 10 "sway to answer" sway_answers || fail "sway does not answer on $SWAYSOCK: $(tail -n 5 "$workdir/$name.log")"
   WAYLAND_DISPLAY=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -type s -name 'wayland-*' -printf '%f\n' | head -n 1)
   [ -n "$WAYLAND_DISPLAY" ] || fail "sway made no Wayland socket"
   export WAYLAND_DISPLAY
   setpriv --pdeathsig TERM -- wtype -s 600000 &
   keyboard_pid=$!
-  for _ in $(seq 200); do
-    [ "$(swaymsg -t get_seats | jq '.[0].capabilities')" = 2 ] && return 0
-    sleep 0.05
-  done
-  fail "the seat got no keyboard"
+  seat_has_keyboard() { [ "$(swaymsg -t get_seats | jq '.[0].capabilities')" = 2 ]; }
+  wait_for 10 "the seat's keyboard" seat_has_keyboard || fail "the seat got no keyboard"
 }
 
 # The program's windows that are shown, one a line: title|app id|width and
@@ -79,14 +77,14 @@ windows() {
       "\(.name)|\(.app_id)|\(.window_rect.width)|\(.window_rect.height)|\(.geometry.width)|\(.geometry.height)"'
 }
 shown() { windows | grep -q "^$1|"; }
+not_shown() { ! shown "$1"; }
 wait_shown() {
-  for _ in $(seq 200); do shown "$1" && return 0; sleep 0.05; done
-  fail "$2: no window '$1'; shown: $(windows | tr '\n' ' ')"
+  wait_for 10 "window '$1'" shown "$1" || fail "$2: no window '$1'; shown: $(windows | tr '\n' ' ')"
 }
 wait_gone() {
-  for _ in $(seq 200); do shown "$1" || return 0; sleep 0.05; done
-  fail "$2: window '$1' still shown"
+  wait_for 10 "window '$1' to go" not_shown "$1" || fail "$2: window '$1' still shown"
 }
+process_gone() { ! kill -0 "$1" 2>/dev/null; }
 close_request() { swaymsg "[title=\"^$1\$\"] kill" >/dev/null || fail "swaymsg found no window '$1' to close"; }
 
 start_app() {
@@ -96,8 +94,7 @@ start_app() {
 }
 # The program ($app_pid) must end with status 0 within seconds, having said nothing.
 expect_exit_0() {
-  for _ in $(seq 200); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.05; done
-  kill -0 "$app_pid" 2>/dev/null && fail "$1: the program did not end"
+  wait_for 10 "the program to end" process_gone "$app_pid" || fail "$1: the program did not end"
   local status=0
   wait "$app_pid" || status=$?
   app_pid=
@@ -153,11 +150,11 @@ for row in "server_frame|normal" "client_frame|csd"; do
   start_sway "$frame" "for_window [app_id=\"veskari\"] floating enable, border $border"
   start_app
   # Qt draws its frame once the configuration after the first show asks it to.
-  for _ in $(seq 100); do
+  frame_drawn() {
     IFS='|' read -r _ _ width height asked_width asked_height < <(windows | grep "^$main_title|")
-    [ "$border" = csd ] && [ "$width"x"$height" = "$asked_width"x"$asked_height" ] || break
-    sleep 0.05
-  done
+    [ "$border" != csd ] || [ "$width"x"$height" != "$asked_width"x"$asked_height" ]
+  }
+  wait_for 5 "Qt to draw its frame" frame_drawn || true
   [ "$asked_width"x"$asked_height" = 245x83 ] || fail "$frame: the window asks for ${asked_width}x$asked_height, not 245x83"
   if [ "$border" = csd ]; then
     [ "$width" -gt 245 ] && [ "$height" -gt 83 ] ||

@@ -5,8 +5,10 @@
 # starts in the X window (0 0: the window is the client area); select_keys,
 # the keys that select a field's whole text; window_wait, the seconds to wait
 # for a window.
+# shellcheck source=../../scripts/lib/prelude.sh
+. "$(dirname -- "${BASH_SOURCE[0]}")/../../scripts/lib/prelude.sh"
 # shellcheck source=../../scripts/xvfb
-. "$(dirname -- "${BASH_SOURCE[0]}")/../../scripts/xvfb"
+. "$root/scripts/xvfb"
 client_x=${client_x:-0}
 client_y=${client_y:-0}
 select_keys=${select_keys:-ctrl+a}
@@ -51,12 +53,12 @@ click_field() {
   xdotool mousemove --window "$window" $((client_x + x)) $((client_y + y)) click 1
 }
 
-# A field's text, read back through the clipboard.
+# A field's text, read back through the clipboard; the copy may not have
+# reached the clipboard yet, so only a reading that is awaited tells.
 field_text() {
   click_field "$1"
   # shellcheck disable=SC2086  # one key per word
   xdotool key --clearmodifiers $select_keys ctrl+c
-  sleep 0.1
   xclip -o -selection clipboard 2>/dev/null || true
 }
 
@@ -71,17 +73,32 @@ lookup() {
   field_reads "$3" "$4" || fail "lookup of '$2' gave '$got', expected '$4'"
 }
 
+# As lookup, with $2 pasted through the clipboard: xdotool types a character
+# outside the keyboard map by remapping a key for it, which Wine does not
+# always see in time.
+lookup_pasted() {
+  click_field "$1"
+  # shellcheck disable=SC2086  # one key per word
+  xdotool key $select_keys BackSpace
+  printf %s "$2" | xclip -i -selection clipboard
+  xdotool key --clearmodifiers ctrl+v
+  xdotool key Return
+  field_reads "$3" "$4" || fail "lookup of pasted '$2' gave '$got', expected '$4'"
+}
+
 # Waits until field $1 reads $2; a slow machine may answer after the first
 # read-back. Sets got to the last text read.
 field_reads() {
   got=
-  for _ in $(seq 20); do
-    got=$(field_text "$1")
-    [ "$got" = "$2" ] && return 0
-    sleep 0.2
-  done
-  return 1
+  wait_for 10 "field $1 to read '$2'" field_is "$1" "$2"
 }
+field_is() {
+  got=$(field_text "$1")
+  [ "$got" = "$2" ]
+}
+# Neither the window named $1 nor the process $2 there any more.
+window_gone() { ! xdotool search --onlyvisible --name "$1" >/dev/null; }
+process_gone() { ! kill -0 "$1" 2>/dev/null; }
 
 # F1 shows the help; the Esc that closes it must leave the program running ($1).
 help_and_close() {
@@ -92,8 +109,7 @@ help_and_close() {
   help=$(timeout 10 xdotool search --sync --onlyvisible --name "$caption" | head -n 1) ||
     fail "F1 showed no dialog titled 'К Вашему сведению :'"
   xdotool key Escape
-  for _ in $(seq 100); do xdotool search --onlyvisible --name "$caption" >/dev/null || break; sleep 0.05; done
-  xdotool search --onlyvisible --name "$caption" >/dev/null && fail "Esc did not close the help dialog $help"
+  wait_for 5 "the help to close" window_gone "$caption" || fail "Esc did not close the help dialog $help"
   # A lookup after it: the program takes X events in order, so once it
   # answers, the Esc's release has been handled too.
   if ! (lookup edit1 localhost edit2 127.0.0.1); then
@@ -107,6 +123,5 @@ help_and_close() {
 quit_with_esc() {
   click_field edit1
   xdotool key Escape
-  for _ in $(seq 200); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.05; done
-  fail "Esc did not end the program"
+  wait_for 10 "the program to end" process_gone "$1" || fail "Esc did not end the program"
 }

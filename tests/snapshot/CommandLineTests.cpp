@@ -1,5 +1,6 @@
 #include "tests/snapshot/SnapshotFixtures.h"
 #include "tests/support/CaseRows.h"
+#include "tests/support/CommandLineRows.h"
 #include "tests/support/HelperOutput.h"
 
 #include <locale.h>
@@ -123,35 +124,18 @@ TOutput RunHelper(const fs::path& Exe, const std::vector<std::string>& Args, con
 }
 
 TEST(CommandLine, RecordsTheExecutableAndUpToNineWordsUpperCased) {
-  const std::vector<std::string> twelve = {"one", "Two", "THREE", "four", "five", "six",
-                                           "seven", "eight", "nine", "ten", "eleven", "twelve"};
-  const std::vector<std::string> nine = {"ONE", "TWO", "THREE", "FOUR", "FIVE", "SIX", "SEVEN", "EIGHT", "NINE"};
-  struct TCase {
-    const char* Case;
-    std::vector<std::string> Args;
-    bool HandOver;
-    int Count;
-    std::vector<std::string> Words;
-  };
-  const TCase cases[] = {
-      {"no_parameters", {}, true, 0, {}},
-      {"twelve_parameters", twelve, true, 12, nine},
-      {"twelve_parameters_from_the_system", twelve, false, 12, nine},
-      {"empty_words_count_as_none", {"", "alpha", "", "Beta", ""}, true, 2, {"ALPHA", "BETA"}},
-      {"empty_words_from_the_system", {"", "alpha", "", "Beta", ""}, false, 2, {"ALPHA", "BETA"}},
-      {"cyrillic_upper_cased", {"привет", "Ёлка-2"}, true, 2, {"ПРИВЕТ", "ЁЛКА-2"}},
-      {"blanks_stay_inside_a_word", {"two words"}, true, 1, {"TWO WORDS"}},
-  };
   const fs::path helper = fs::canonical(SNAPSHOT_HELPER);
   const TTempDir cwd;
   MakeDir(cwd.Path() / "sub");
   MakeFile(cwd.Path() / "file.txt");
-  for (const TCase& row : cases) {
+  for (const TCommandLineRow& row : CommandLineRows()) {
+    if (!row.Here()) continue;
     SCOPED_TRACE(row.Case);
-    const TOutput output = RunHelper(helper, row.Args, cwd.Path(), row.HandOver);
-    EXPECT_EQ(One(output, "ParamCount"), std::to_string(row.Count));
+    const TOutput output = RunHelper(helper, *row.LinuxArgs, cwd.Path(), !row.FromTheSystem);
+    EXPECT_EQ(One(output, "ParamCount"), std::to_string(row.Words.Here().size()));
+    EXPECT_EQ(All(output, "Word"), row.Words.Here());
     std::vector<std::string> params = {AsciiUpper(helper.string())};
-    params.insert(params.end(), row.Words.begin(), row.Words.end());
+    params.insert(params.end(), row.Upper.Here().begin(), row.Upper.Here().end());
     EXPECT_EQ(All(output, "Param"), params);
     EXPECT_EQ(One(output, "CurDir"), cwd.Path().string());
     EXPECT_EQ(All(output, "Dir"), std::vector<std::string>{"sub"});
@@ -197,25 +181,14 @@ TEST(CommandLine, UpperCasesTheSameInEveryLocale) {
   }
 }
 
-struct TLocationCase {
-  const char* Case;
-  bool AtRoot;
-  const char* FileName;  // without its extension
-  const char* Extension;
-};
-
-void PrintTo(const TLocationCase& Row, std::ostream* Out) {
-  *Out << Row.Case;
-}
-
-class ExecutableLocation : public testing::TestWithParam<TLocationCase> {};
+class ExecutableLocation : public testing::TestWithParam<TLocationRow> {};
 
 TEST_P(ExecutableLocation, GivesExeDirAndIniName) {
-  const TLocationCase& row = GetParam();
+  const TLocationRow& row = GetParam();
   const TTempDir temp;
   // Unique per process, as tests run side by side.
   const std::string stem = std::string(row.FileName) + "-" + std::to_string(getpid());
-  const std::string name = stem + row.Extension;
+  const std::string name = stem + row.Extension.Here();
   TOutput output;
   fs::path dir;
   if (row.AtRoot) {
@@ -236,13 +209,7 @@ TEST_P(ExecutableLocation, GivesExeDirAndIniName) {
   EXPECT_EQ(All(output, "Param"), std::vector<std::string>{AsciiUpper(exe.string())});
 }
 
-INSTANTIATE_TEST_SUITE_P(Snapshot, ExecutableLocation,
-                         testing::Values(TLocationCase{"in_a_directory_with_extension", false, "Tool", ".Bin"},
-                                         TLocationCase{"in_a_directory_without_extension", false, "Tool", ""},
-                                         TLocationCase{"in_the_root_with_extension", true, "Veskari-Snap", ".Exe"},
-                                         TLocationCase{"in_the_root_without_extension", true, "Veskari-Snap", ""}),
-                         [](const testing::TestParamInfo<TLocationCase>& info) {
-                           return std::string(info.param.Case);
-                         });
+INSTANTIATE_TEST_SUITE_P(Snapshot, ExecutableLocation, testing::ValuesIn(RowsHere(LocationRows())),
+                         [](const testing::TestParamInfo<TLocationRow>& info) { return std::string(info.param.Case); });
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "tests/snapshot/SnapshotFixtures.h"
+#include "tests/support/ScanRows.h"
 #include "platform/SysUtils.h"
 #include "tools/Home.h"
 
@@ -279,34 +280,21 @@ TEST(DirectorySearch, AsksTheSystemOnlyWhereTheAnswerMatters) {
 TEST(DirectorySearch, PassesOverKindsTheFilterDoesNotName) {
   const TTempDir temp;
   const fs::path d = MakeEveryKind(temp.Path());
-  const std::vector<std::string> files = {"file", "ro_file", "link_file", "link_ro_file", "dangling"};
-  const std::vector<std::string> dirs = {".", "..", "dir", "ro_dir", "link_dir"};
-  const std::vector<std::string> hidden = {".hidden_file", ".hidden_link"};
-  const std::vector<std::string> system = {"fifo", "ro_fifo", "socket", "link_device"};
-  auto join = [](std::initializer_list<std::vector<std::string>> parts) {
-    std::vector<std::string> all;
-    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
-    return Sorted(all);
+  const std::vector<std::pair<TEntryGroup, std::vector<std::string>>> groups = {
+      {egFiles, {"file", "ro_file", "link_file", "link_ro_file", "dangling"}},
+      {egDirs, {".", "..", "dir", "ro_dir", "link_dir"}},
+      {egHiddenFiles, {".hidden_file", ".hidden_link"}},
+      {egHiddenDirs, {".hidden_dir"}},
+      {egSystemFiles, {"fifo", "ro_fifo", "socket", "link_device"}},
+      {egSystemDirs, {}},
   };
-  struct TCase {
-    const char* Case;
-    int Attr;
-    std::vector<std::string> Names;
-  };
-  const TCase cases[] = {
-      {"archive_gives_plain_files_only", faArchive, join({files})},
-      {"no_bits_same_as_archive", 0, join({files})},
-      {"read_only_is_no_filter_bit", faReadOnly, join({files})},
-      {"hidden_adds_hidden_files_not_hidden_dirs", faHidden, join({files, hidden})},
-      {"directory_adds_visible_dirs_and_dots", faDirectory, join({files, dirs})},
-      {"system_adds_pipes_sockets_devices", faSysFile, join({files, system})},
-      {"hidden_and_directory_add_hidden_dir", faHidden | faDirectory, join({files, dirs, hidden, {".hidden_dir"}})},
-      {"any_file_passes_everything", faAnyFile, NamesOf(EveryKindAttr)},
-  };
-  for (const TCase& row : cases) {
+  for (const TFilterRow& row : FilterRows) {
     SCOPED_TRACE(row.Case);
+    std::vector<std::string> names;
+    for (const auto& [group, members] : groups)
+      if (row.Groups & group) names.insert(names.end(), members.begin(), members.end());
     const std::map<std::string, int> found = Search(d.string() + "/*", row.Attr);
-    EXPECT_EQ(NamesOf(found), row.Names);
+    EXPECT_EQ(NamesOf(found), Sorted(names));
     // The word returned is the full one, not masked by the filter.
     for (const auto& [name, attr] : found) EXPECT_EQ(attr, EveryKindAttr.at(name)) << name;
   }
@@ -314,33 +302,15 @@ TEST(DirectorySearch, PassesOverKindsTheFilterDoesNotName) {
 
 TEST(DirectorySearch, MasksMatchByCharacterAndCase) {
   const TTempDir temp;
-  for (const char* name : {"a.txt", "ab.txt", "noext", "D.TXT", "\u044F.txt", "archive.tar.gz", ".hidden"})
-    MakeFile(temp.Path() / name);
-  struct TCase {
-    const char* Case;
-    const char* Mask;
-    std::vector<std::string> Names;
-  };
-  const std::vector<std::string> every = {".", "..", ".hidden", "D.TXT", "a.txt", "ab.txt", "archive.tar.gz",
-                                          "noext", "\u044F.txt"};
-  const TCase cases[] = {
-      {"star_dot_star_every_name_dot_or_not", "*.*", every},
-      {"star_every_name", "*", every},
-      {"question_mark_one_character", "?.txt", {"a.txt", "\u044F.txt"}},
-      {"question_marks_count_characters_not_bytes", "??.txt", {"ab.txt"}},
-      {"case_sensitive", "*.TXT", {"D.TXT"}},
-      {"star_inside", "a*.txt", {"a.txt", "ab.txt"}},
-      {"star_spans_dots", "*.gz", {"archive.tar.gz"}},
-      {"literal_name", "noext", {"noext"}},
-      {"nothing_matches", "*.doc", {}},
-  };
+  for (const std::string& name : MaskFiles.Here()) MakeFile(temp.Path() / name);
   // Names and masks are UTF-8 whatever the locale: "?" is one character in each.
   for (const char* locale : {"C", "C.UTF-8", "ru_RU.KOI8-R"}) {
     SCOPED_TRACE(locale);
     const TProcessLocale inLocale(locale);
-    for (const TCase& row : cases) {
+    for (const TMaskRow& row : MaskRows()) {
+      if (!row.Names.RunsHere()) continue;
       SCOPED_TRACE(row.Case);
-      EXPECT_EQ(NamesOf(Search(temp.Path().string() + "/" + row.Mask, faAnyFile)), Sorted(row.Names));
+      EXPECT_EQ(NamesOf(Search(temp.Path().string() + "/" + row.Mask, faAnyFile)), Sorted(row.Names.Here()));
     }
   }
 }

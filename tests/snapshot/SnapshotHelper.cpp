@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
   if (!std::getenv("SNAPSHOT_HELPER_NO_INIT")) InitCommandLine(argc, argv);
   TEVToolsStartup();
   std::printf("ParamCount=%d\n", ParamCount());
+  for (int i = 1; i <= ParamCount(); ++i) std::printf("Word=%s\n", ParamStr(i).c_str());
   std::printf("ExeDir=%s\n", Home->ExeDir.c_str());
   std::printf("CurDir=%s\n", Home->CurDir.c_str());
   std::printf("IniName=%s\n", Home->IniName.c_str());

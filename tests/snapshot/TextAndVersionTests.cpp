@@ -1,5 +1,7 @@
 #include "tests/snapshot/SnapshotFixtures.h"
 #include "tests/support/CaseRows.h"
+#include "tests/support/FileNameRows.h"
+#include "tests/support/VersionRows.h"
 #include "platform/Forms.h"
 #include "platform/SysUtils.h"
 #include "platform/WinApi.h"
@@ -8,6 +10,8 @@
 #include <sys/utsname.h>
 
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -40,49 +44,13 @@ TEST(CharLength, BytesOfTheUtf8CharacterWhateverTheLocale) {
 }
 
 TEST(FileNames, DirectoryPartAndExtension) {
-  struct TCase {
-    const char* Case;
-    const char* Path;
-    const char* Dir;
-    const char* Ini;
-  };
-  const TCase cases[] = {
-      {"in_a_directory", "/opt/Tools/Veskari.Bin", "/opt/Tools", "/opt/Tools/Veskari.INI"},
-      {"without_extension", "/opt/Tools/Veskari", "/opt/Tools", "/opt/Tools/Veskari.INI"},
-      {"dot_in_directory_is_no_extension", "/opt/v1.2/Veskari", "/opt/v1.2", "/opt/v1.2/Veskari.INI"},
-      {"last_dot_only", "/opt/Veskari.tar.gz", "/opt", "/opt/Veskari.tar.INI"},
-      {"in_the_root", "/Veskari.exe", "/", "/Veskari.INI"},
-      {"no_directory", "Veskari", "", "Veskari.INI"},
-      {"trailing_delimiter", "/opt/Tools/", "/opt/Tools", "/opt/Tools/.INI"},
-      {"root_alone", "/", "/", "/.INI"},
-      {"doubled_delimiter_kept", "/opt//Veskari", "/opt//", "/opt//Veskari.INI"},
-      // Windows' delimiters are part of a name here.
-      {"backslash_is_no_delimiter", "/opt/a\\b.exe", "/opt", "/opt/a\\b.INI"},
-      {"colon_is_no_delimiter", "/opt/a.b:c", "/opt", "/opt/a.INI"},
-  };
-  for (const TCase& row : cases) {
+  for (const TFileNameRow& row : FileNameRows) {
+    if (!row.Path.Here()) continue;
     SCOPED_TRACE(row.Case);
-    EXPECT_EQ(ExtractFileDir(row.Path), row.Dir);
-    EXPECT_EQ(ChangeFileExt(row.Path, ".INI"), row.Ini);
+    EXPECT_EQ(ExtractFileDir(row.Path.Here()), row.Dir.Here());
+    EXPECT_EQ(ChangeFileExt(row.Path.Here(), ".INI"), row.Ini.Here());
   }
   EXPECT_EQ(PathDelim, '/');
-}
-
-TEST(FileNames, ApplicationTitleTakesTheNameAfterTheSameDelimiters) {
-  struct TCase {
-    const char* Case;
-    const char* Path;
-    const char* Title;
-  };
-  const TCase cases[] = {
-      {"after_the_last_slash", "/opt/Tools/VESKARI.EXE", "Veskari"},
-      {"backslash_is_part_of_the_name", "/opt/a\\VESKARI.EXE", "a\\veskari"},
-      {"colon_is_part_of_the_name", "/opt/c:VESKARI.EXE", "c:veskari"},
-  };
-  for (const TCase& row : cases) {
-    SCOPED_TRACE(row.Case);
-    EXPECT_EQ(ApplicationTitleOf(row.Path), row.Title);
-  }
 }
 
 TEST(Version, FilledFromTheKernelRelease) {
@@ -107,13 +75,29 @@ TEST(Version, FilledFromTheKernelRelease) {
   EXPECT_EQ(std::string(info.szCSDVersion), text.substr(0, 127));
 }
 
-TEST(Version, WrongSizeLeavesTheRecordAlone) {
-  OSVERSIONINFOA info;
-  std::memset(&info, 0x5A, sizeof info);
-  info.dwOSVersionInfoSize = 156;
-  const OSVERSIONINFOA before = info;
-  EXPECT_EQ(GetVersionExA(&info), FALSE);
-  EXPECT_EQ(std::memcmp(&info, &before, sizeof info), 0);
+TEST(Version, TakesOnlyTheRecordSizesTheSystemKnows) {
+  TVersionBuffer expected{};
+  expected.Info.dwOSVersionInfoSize = sizeof(OSVERSIONINFOA);
+  ASSERT_EQ(GetVersionExA(&expected.Info), TRUE);
+  for (const TVersionSizeRow& row : VersionSizeRows) {
+    SCOPED_TRACE(row.Case);
+    TVersionBuffer buffer;
+    std::memset(&buffer, 0x5A, sizeof buffer);
+    buffer.Info.dwOSVersionInfoSize = row.Size;
+    const TVersionBuffer before = buffer;
+    EXPECT_EQ(GetVersionExA(&buffer.Info), row.TakenHere() ? TRUE : FALSE);
+    if (!row.TakenHere()) {
+      EXPECT_EQ(std::memcmp(&buffer, &before, sizeof buffer), 0) << "a refused record was changed";
+      continue;
+    }
+    EXPECT_EQ(buffer.Info.dwOSVersionInfoSize, row.Size);
+    EXPECT_EQ(buffer.Info.dwMajorVersion, expected.Info.dwMajorVersion);
+    EXPECT_EQ(buffer.Info.dwMinorVersion, expected.Info.dwMinorVersion);
+    EXPECT_EQ(buffer.Info.dwBuildNumber, expected.Info.dwBuildNumber);
+    EXPECT_EQ(std::string(buffer.Info.szCSDVersion), std::string(expected.Info.szCSDVersion));
+    // Nothing is written past the record asked for.
+    for (std::size_t i = row.Size; i < sizeof buffer; ++i) ASSERT_EQ(buffer.Bytes[i], 0x5A) << "byte " << i;
+  }
   EXPECT_EQ(GetVersionExA(nullptr), FALSE);
 }
 

@@ -84,13 +84,25 @@ std::array<LONG, 4> Edges(const RECT& Box) {
   return {Box.left, Box.top, Box.right, Box.bottom};
 }
 
-// The help text as the static control holds it.
-std::wstring HelpTextWithCrLf() {
-  return L"Кнопка \"GetHostByName\" выдает IP-адрес машины по \r\n"
-         L"символическому имени, указанному справа от нее.\r\n"
-         L"Если имя не указано, имеется в виду локальная машина.\r\n"
-         L"Кнопка \"GetHostByAddr\" - наоборот, выдает имя машины\r\n"
+// The help text as the static control holds it: the described five lines,
+// each break a lone carriage return, 240 characters.
+std::wstring HelpTextAsDescribed() {
+  return L"Кнопка \"GetHostByName\" выдает IP-адрес машины по \r"
+         L"символическому имени, указанному справа от нее.\r"
+         L"Если имя не указано, имеется в виду локальная машина.\r"
+         L"Кнопка \"GetHostByAddr\" - наоборот, выдает имя машины\r"
          L"по ее IP-адресу.  ESC закроет окно.";
+}
+
+std::vector<std::wstring> HelpLines() {
+  std::vector<std::wstring> lines;
+  const std::wstring text = HelpTextAsDescribed();
+  for (std::size_t start = 0; start <= text.size();) {
+    const std::size_t end = std::min(text.find(L'\r', start), text.size());
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
 }
 
 // The module's settings and the generator's state put back after a test that changes them.
@@ -200,18 +212,13 @@ TEST_F(MessageDialog, HelpIsLaidOutInTheSystemsMessageFont) {
   // Its width is the widest line's in Tahoma, which only the font knows; each
   // line is far shorter than 512, so none wraps: 5 lines, 65 rows.
   int width = 0;
-  const std::wstring text = HelpTextWithCrLf();
-  for (std::size_t start = 0; start < text.size();) {
-    const std::size_t end = std::min(text.find(L"\r\n", start), text.size());
-    width = std::max<int>(width, LineExtentInMessageFont(text.substr(start, end - start)).cx);
-    start = end + 2;
-  }
+  for (const std::wstring& line : HelpLines()) width = std::max<int>(width, LineExtentInMessageFont(line).cx);
   ASSERT_GT(width, 200);
   ASSERT_LT(width, 512);
 
   auto* message = dynamic_cast<TLabel*>(Dialog->FindComponent("Message"));
   ASSERT_NE(message, nullptr);
-  EXPECT_EQ(WideTextOf(NativeWindow(message)), HelpTextWithCrLf());
+  EXPECT_EQ(WideTextOf(NativeWindow(message)), HelpTextAsDescribed());
   EXPECT_NE(GetWindowLongW(NativeWindow(message), GWL_STYLE) & SS_NOPREFIX, 0) << "an & is shown as it is";
   const RECT textBounds = BoundsInParent(NativeWindow(message));
   EXPECT_EQ(Edges(textBounds), (std::array<LONG, 4>{59, 13, 59 + width, 13 + 65}));
@@ -350,27 +357,6 @@ INSTANTIATE_TEST_SUITE_P(
                                   L"Послушайте, любимая Вы наша :"}}),
     [](const auto& info) { return std::string(info.param.Case); });
 
-// The title a custom dialog shows: the program's file name up to its first
-// dot, lower-cased after the first letter, a path's parts split at "\" and
-// after a drive's ":".
-TEST(ApplicationTitle, IsTheFileNameUpToItsFirstDotLowerCasedAfterTheFirstLetter) {
-  struct TCase {
-    const char* Path;
-    const char* Expected;
-  };
-  const TCase cases[] = {
-      {"C:\\Program Files\\Veskari\\VESKARI.EXE", "Veskari"},
-      {"veskari.exe", "veskari"},
-      {"C:VESKARI.EXE", "Veskari"},
-      {"\\\\server\\share\\My.Tool.v2.exe", "My"},
-      {"C:\\dir.d\\Tool", "Tool"},
-      {"C:\\.hidden", ""},
-      {"C:\\opt\\ВЕСКАРИ.EXE", "Вескари"},
-      {"C:\\opt\\ÉCOLE-NET.EXE", "École-net"},
-  };
-  for (const TCase& row : cases) EXPECT_EQ(ApplicationTitleOf(row.Path), row.Expected) << row.Path;
-}
-
 TEST_F(MessageDialog, FormAndTextLieOnAqua) {
   Dialog = BuildTypedMessage(HelpText, mtInformation);
   ASSERT_TRUE(ShownAndActive(Dialog));
@@ -394,6 +380,44 @@ TEST_F(MessageDialog, FormAndTextLieOnAqua) {
   EXPECT_GT(drawn, 100) << "the text is drawn in the window-text colour";
 }
 
+// The pixels of a window's client area as the screen shows them.
+std::vector<COLORREF> ClientPixels(HWND Window) {
+  RECT box;
+  GetClientRect(Window, &box);
+  HDC dc = GetDC(Window);
+  std::vector<COLORREF> pixels;
+  for (int y = 0; y < box.bottom; ++y)
+    for (int x = 0; x < box.right; ++x) pixels.push_back(GetPixel(dc, x, y));
+  ReleaseDC(Window, dc);
+  return pixels;
+}
+
+// The label holds the described text (its bytes: the layout test above), 240
+// characters as the system and a screen reader count them, and the control
+// draws its lone carriage returns as line breaks: its pixels are those of the
+// same text broken by "\r\n", and not those of the text with no breaks,
+// which would wrap elsewhere.
+TEST_F(MessageDialog, HelpLabelHoldsTheDescribedBytesAndDrawsThemAsFiveLines) {
+  ASSERT_EQ(HelpLines().size(), 5u);
+  ASSERT_EQ(HelpTextAsDescribed().size(), 240u);
+  Dialog = BuildTypedMessage(HelpText, mtInformation);
+  ASSERT_TRUE(ShownAndActive(Dialog));
+  HWND text = NativeWindow(static_cast<TControl*>(Dialog->FindComponent("Message")));
+  UpdateWindow(text);
+  EXPECT_EQ(SendMessageW(text, WM_GETTEXTLENGTH, 0, 0), 240);
+
+  const std::vector<COLORREF> drawn = ClientPixels(text);
+  const auto drawnWith = [&](const wchar_t* Break) {
+    std::wstring joined;
+    for (const std::wstring& line : HelpLines()) joined += (joined.empty() ? L"" : Break) + line;
+    SetWindowTextW(text, joined.c_str());
+    UpdateWindow(text);
+    return ClientPixels(text);
+  };
+  EXPECT_TRUE(drawnWith(L"\r\n") == drawn) << "not drawn as five lines";
+  EXPECT_FALSE(drawnWith(L" ") == drawn) << "the comparison sees no line breaks";
+}
+
 // Runs an action once the dialog's modal loop is running, and ends a loop
 // that nothing ends within five seconds with result -1. It notes whether the
 // dialog was still open with no result when an Enter key went down in its
@@ -407,6 +431,14 @@ public:
     HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, &WatchForEnter, nullptr, GetCurrentThreadId());
     const UINT_PTR start = SetTimer(nullptr, 0, 50, &Start);
     const UINT_PTR guard = SetTimer(nullptr, 0, 5000, &Guard);
+    // Without them the loop would run with nothing to end it.
+    if (!start || !guard) {
+      ADD_FAILURE() << "the system refused a timer";
+      KillTimer(nullptr, start);
+      KillTimer(nullptr, guard);
+      UnhookWindowsHookEx(hook);
+      return -1;
+    }
     const int result = Dialog->ShowModal();
     KillTimer(nullptr, start);
     KillTimer(nullptr, guard);
@@ -651,6 +683,7 @@ TEST_P(EscAfterAMenu, ClosesTheDialogWithNo) {
   UINT_PTR timer = 0;
   const int result = ModalRun::Show(Dialog, [&] {
     timer = SetTimer(nullptr, 0, 20, &WalkTheWindowMenu);
+    EXPECT_NE(timer, 0u) << "the system refused a timer";
     row.OpenMenu(Dialog);
   });
   KillTimer(nullptr, timer);

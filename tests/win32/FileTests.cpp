@@ -1,6 +1,7 @@
 // The directory search and the snapshot's lists on real entries whose
 // attributes the system stores (SetFileAttributesW), and the current directory.
 #include "tests/win32/Win32Fixtures.h"
+#include "tests/support/ScanRows.h"
 
 #include "platform/SysUtils.h"
 #include "tests/win32/support/Snapshot.h"
@@ -77,34 +78,21 @@ TEST(DirectorySearch, GivesEachEntryTheSystemsAttributeWord) {
 TEST(DirectorySearch, PassesOverKindsTheFilterDoesNotName) {
   const TTempDir temp;
   const std::string d = MakeEveryKind(temp.Path());
-  const std::vector<std::string> files = {"file", "ro_file"};
-  const std::vector<std::string> dirs = {".", "..", "dir"};
-  const std::vector<std::string> hidden = {"hidden_file", "hidden_ro_file"};
-  auto join = [](std::initializer_list<std::vector<std::string>> parts) {
-    std::vector<std::string> all;
-    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
-    return Sorted(all);
+  const std::vector<std::pair<TEntryGroup, std::vector<std::string>>> groups = {
+      {egFiles, {"file", "ro_file"}},
+      {egDirs, {".", "..", "dir"}},
+      {egHiddenFiles, {"hidden_file", "hidden_ro_file"}},
+      {egHiddenDirs, {"hidden_dir"}},
+      {egSystemFiles, {"system_file"}},
+      {egSystemDirs, {"system_dir"}},
   };
-  struct TCase {
-    const char* Case;
-    int Attr;
-    std::vector<std::string> Names;
-  };
-  const TCase cases[] = {
-      {"archive_gives_plain_files_only", faArchive, join({files})},
-      {"no_bits_same_as_archive", 0, join({files})},
-      {"read_only_is_no_filter_bit", faReadOnly, join({files})},
-      {"hidden_adds_hidden_files_not_hidden_dirs", faHidden, join({files, hidden})},
-      {"directory_adds_plain_dirs_and_dots", faDirectory, join({files, dirs})},
-      {"system_adds_system_files", faSysFile, join({files, {"system_file"}})},
-      {"system_and_directory_add_system_dir", faSysFile | faDirectory, join({files, dirs, {"system_file", "system_dir"}})},
-      {"hidden_and_directory_add_hidden_dir", faHidden | faDirectory, join({files, dirs, hidden, {"hidden_dir"}})},
-      {"any_file_passes_everything", faAnyFile, NamesOf(EveryKindAttr)},
-  };
-  for (const TCase& row : cases) {
+  for (const TFilterRow& row : FilterRows) {
     SCOPED_TRACE(row.Case);
+    std::vector<std::string> names;
+    for (const auto& [group, members] : groups)
+      if (row.Groups & group) names.insert(names.end(), members.begin(), members.end());
     const std::map<std::string, int> found = Search(d + "\\*", row.Attr);
-    EXPECT_EQ(NamesOf(found), row.Names);
+    EXPECT_EQ(NamesOf(found), Sorted(names));
     // The word returned is the full one, not masked by the filter.
     for (const auto& [name, attr] : found) EXPECT_EQ(attr, EveryKindAttr.at(name)) << name;
   }
@@ -112,28 +100,11 @@ TEST(DirectorySearch, PassesOverKindsTheFilterDoesNotName) {
 
 TEST(DirectorySearch, MasksMatchAsTheSystemMatches) {
   const TTempDir temp;
-  for (const char* name : {"a.txt", "ab.txt", "noext", "D.TXT", "\u044F.txt", "archive.tar.gz"})
-    MakeFile(temp.Path() + "\\" + name);
-  struct TCase {
-    const char* Case;
-    const char* Mask;
-    std::vector<std::string> Names;
-  };
-  const std::vector<std::string> every = {".", "..", "D.TXT", "a.txt", "ab.txt", "archive.tar.gz", "noext",
-                                          "\u044F.txt"};
-  const TCase cases[] = {
-      {"star_dot_star_every_name_dot_or_not", "*.*", every},
-      {"star_every_name", "*", every},
-      {"question_mark_one_character", "?.txt", {"D.TXT", "a.txt", "\u044F.txt"}},
-      {"case_ignored", "*.TXT", {"D.TXT", "a.txt", "ab.txt", "\u044F.txt"}},
-      {"cyrillic_case_ignored", "\u042F.*", {"\u044F.txt"}},
-      {"star_spans_dots", "*.gz", {"archive.tar.gz"}},
-      {"literal_name", "noext", {"noext"}},
-      {"nothing_matches", "*.doc", {}},
-  };
-  for (const TCase& row : cases) {
+  for (const std::string& name : MaskFiles.Here()) MakeFile(temp.Path() + "\\" + name);
+  for (const TMaskRow& row : MaskRows()) {
+    if (!row.Names.RunsHere()) continue;
     SCOPED_TRACE(row.Case);
-    EXPECT_EQ(NamesOf(Search(temp.Path() + "\\" + row.Mask, faAnyFile)), Sorted(row.Names));
+    EXPECT_EQ(NamesOf(Search(temp.Path() + "\\" + row.Mask, faAnyFile)), Sorted(row.Names.Here()));
   }
 }
 

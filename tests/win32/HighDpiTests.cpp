@@ -1,7 +1,8 @@
 // The lookup window and the help dialog on a screen of more pixels per inch
 // than the layout was made at: every length of the stored layout scaled as the
-// system's MulDiv scales, and every text whole in the control or the caption
-// bar that shows it, measured in the font the system draws it with. Run by
+// system's MulDiv scales, every text whole in the control or the caption bar
+// that shows it, measured in the font the system draws it with, and the text
+// and the help's icon judged by the pixels the screen shows. Run by
 // high_dpi.sh in one Wine prefix for each resolution, which it passes in
 // VESKARI_EXPECTED_PPI.
 #include "app/DnsCall.h"
@@ -11,10 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -36,12 +39,6 @@ RECT BoundsInParent(HWND Window) {
   GetWindowRect(Window, &bounds);
   MapWindowPoints(HWND_DESKTOP, GetParent(Window), reinterpret_cast<POINT*>(&bounds), 2);
   return bounds;
-}
-
-std::wstring WindowText(HWND Window) {
-  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(Window)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(Window, text.data(), static_cast<int>(text.size()))));
-  return text;
 }
 
 // A screen device context with Font selected, as the control draws with it.
@@ -81,6 +78,100 @@ HFONT FontOf(HWND Window) {
   return reinterpret_cast<HFONT>(SendMessageW(Window, WM_GETFONT, 0, 0));
 }
 
+// What the screen shows of a window's client area now, pixel by pixel.
+class TDrawn {
+public:
+  explicit TDrawn(HWND Window) {
+    RECT client;
+    GetClientRect(Window, &client);
+    POINT origin{0, 0};
+    ClientToScreen(Window, &origin);
+    FWidth = static_cast<int>(client.right);
+    FHeight = static_cast<int>(client.bottom);
+    HDC screen = GetDC(nullptr);
+    Capture(screen, origin.x, origin.y);
+    ReleaseDC(nullptr, screen);
+  }
+  // Text drawn by DrawText with Flags in Font, black on Background, into a box
+  // of Width x Height, on a canvas Margin pixels larger on the right and below
+  // where nothing clips it.
+  TDrawn(const std::wstring& Text, HFONT Font, UINT Flags, int Width, int Height, COLORREF Background, int Margin)
+      : FWidth(Width + Margin), FHeight(Height + Margin) {
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, FWidth, FHeight);
+    HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
+    HBRUSH brush = CreateSolidBrush(Background);
+    RECT all{0, 0, FWidth, FHeight};
+    FillRect(memory, &all, brush);
+    DeleteObject(brush);
+    HGDIOBJ oldFont = SelectObject(memory, Font);
+    SetTextColor(memory, RGB(0, 0, 0));
+    SetBkColor(memory, Background);
+    RECT box{0, 0, Width, Height};
+    DrawTextW(memory, Text.c_str(), static_cast<int>(Text.size()), &box, Flags | DT_NOCLIP);
+    SelectObject(memory, oldFont);
+    Capture(memory, 0, 0);
+    SelectObject(memory, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+  }
+  COLORREF At(int X, int Y) const { return FPixels[static_cast<std::size_t>(Y * FWidth + X)]; }
+  // The box of the pixels that are not Background inside Within (all of it by default); empty for none.
+  RECT Ink(COLORREF Background, RECT Within = {0, 0, 1 << 20, 1 << 20}) const {
+    RECT ink{1 << 20, 1 << 20, -1, -1};
+    for (int y = std::max(0, static_cast<int>(Within.top)); y < std::min(FHeight, static_cast<int>(Within.bottom)); ++y)
+      for (int x = std::max(0, static_cast<int>(Within.left)); x < std::min(FWidth, static_cast<int>(Within.right)); ++x)
+        if (At(x, y) != Background) {
+          ink.left = std::min<LONG>(ink.left, x);
+          ink.top = std::min<LONG>(ink.top, y);
+          ink.right = std::max<LONG>(ink.right, x + 1);
+          ink.bottom = std::max<LONG>(ink.bottom, y + 1);
+        }
+    return ink.right < 0 ? RECT{0, 0, 0, 0} : ink;
+  }
+  int InkCount(COLORREF Background) const {
+    int count = 0;
+    for (const COLORREF pixel : FPixels) count += pixel != Background;
+    return count;
+  }
+
+private:
+  void Capture(HDC Source, int Left, int Top) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = FWidth;
+    info.bmiHeader.biHeight = -FHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(Source, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC copy = CreateCompatibleDC(Source);
+    HGDIOBJ old = SelectObject(copy, dib);
+    BitBlt(copy, 0, 0, FWidth, FHeight, Source, Left, Top, SRCCOPY);
+    GdiFlush();
+    const auto* words = static_cast<const DWORD*>(bits);
+    FPixels.resize(static_cast<std::size_t>(FWidth * FHeight));
+    // A DIB holds blue, green, red: turned into COLORREF's red, green, blue.
+    for (std::size_t i = 0; i < FPixels.size(); ++i)
+      FPixels[i] = RGB((words[i] >> 16) & 0xFF, (words[i] >> 8) & 0xFF, words[i] & 0xFF);
+    SelectObject(copy, old);
+    DeleteDC(copy);
+    DeleteObject(dib);
+  }
+  int FWidth = 0, FHeight = 0;
+  std::vector<COLORREF> FPixels;
+};
+
+int WidthOf(const RECT& Box) {
+  return static_cast<int>(Box.right - Box.left);
+}
+int HeightOf(const RECT& Box) {
+  return static_cast<int>(Box.bottom - Box.top);
+}
+
 NONCLIENTMETRICSW NonClientMetrics() {
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof metrics;
@@ -100,7 +191,7 @@ void ExpectTitleShowsWhole(HWND Window, int Buttons) {
   HFONT font = CreateFontIndirectW(&logFont);
   {
     const TFontContext context(font);
-    const SIZE title = context.Extent(WindowText(Window));
+    const SIZE title = context.Extent(WideTextOf(Window));
     EXPECT_GT(title.cx, 0);
     EXPECT_LE(title.cx, room) << "the title is cut off";
     EXPECT_LE(title.cy, GetSystemMetrics(SM_CYCAPTION)) << "the title is taller than the caption bar";
@@ -153,7 +244,45 @@ TEST_F(HighDpi, StoredLayoutIsScaledAsMulDivScales) {
     LOGFONTW font{};
     ASSERT_TRUE(GetObjectW(FontOf(control), sizeof font, &font));
     EXPECT_EQ(font.lfHeight, Scaled(DnsCallLayout.FontHeight));
-    EXPECT_STREQ(font.lfFaceName, L"MS Sans Serif");
+  }
+}
+
+// The buttons' and fields' text as the screen shows it: at 96 the described
+// raster face at its own size, elsewhere as tall and as wide as that text
+// times the resolution over 96 (the raster face where it has a size within a
+// pixel of that, else the scalable face of its design), never the nearest
+// smaller size nor its letters spaced apart.
+TEST_F(HighDpi, DrawnTextGrowsWithTheResolution) {
+  Window->Edit1->SetText("www.example.com");
+  Window->Edit2->SetFocus();  // no focus rectangle on a button, no caret in the first field
+  Pump();
+  struct TCase {
+    const char* Case;
+    TControl* Control;
+    int Width96, Height96;  // the text's ink at 96 pixels per inch
+  };
+  const TCase cases[] = {
+      {"first_button", Window->Button1, 86, 11},
+      {"second_button", Window->Button2, 92, 11},
+      {"first_field", Window->Edit1, 88, 11},
+  };
+  const double scale = ExpectedPixelsPerInch() / 96.0;
+  // Exact at 96; elsewhere within what separates one face's letters from another's.
+  const double tolerance = ExpectedPixelsPerInch() == 96 ? 0 : 0.12;
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    HWND control = NativeWindow(row.Control);
+    RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    const TDrawn drawn(control);
+    RECT client;
+    GetClientRect(control, &client);
+    // Inside a button's raised edge; the face colour is what lies behind the text.
+    const int edge = row.Control->Kind() == TControlKind::ckButton ? 2 * GetSystemMetrics(SM_CXEDGE) : 0;
+    const RECT inside{edge, edge, client.right - edge, client.bottom - edge};
+    const COLORREF behind = drawn.At(inside.left + 1, inside.top + 1);
+    const RECT ink = drawn.Ink(behind, inside);
+    EXPECT_NEAR(WidthOf(ink), row.Width96 * scale, row.Width96 * scale * tolerance) << "text of another width";
+    EXPECT_NEAR(HeightOf(ink), row.Height96 * scale, row.Height96 * scale * tolerance) << "text of another height";
   }
 }
 
@@ -165,7 +294,7 @@ TEST_F(HighDpi, EveryCaptionFitsItsControl) {
     RECT client;
     GetClientRect(button, &client);
     const TFontContext context(FontOf(button));
-    const SIZE caption = context.Extent(WindowText(button));
+    const SIZE caption = context.Extent(WideTextOf(button));
     EXPECT_GT(caption.cx, 0);
     // Inside the button's raised edge.
     EXPECT_LE(caption.cx, client.right - 2 * edgeX) << "the caption is cut off";
@@ -201,7 +330,7 @@ TEST_F(HighDpi, HelpTextAndTitleFitTheHelpDialog) {
   RECT client;
   GetClientRect(label, &client);
   const TFontContext context(FontOf(label));
-  const RECT drawn = context.Wrapped(WindowText(label), client.right);
+  const RECT drawn = context.Wrapped(WideTextOf(label), client.right);
   EXPECT_LE(drawn.right, client.right) << "the help text is wider than its label";
   EXPECT_LE(drawn.bottom, client.bottom) << "the help text is taller than its label";
   EXPECT_GE(drawn.bottom, 5 * context.LineHeight()) << "fewer lines than the help has";
@@ -212,6 +341,43 @@ TEST_F(HighDpi, HelpTextAndTitleFitTheHelpDialog) {
   EXPECT_LE(bounds.bottom, dialogClient.bottom);
   // A dialog frame: only the close box.
   ExpectTitleShowsWhole(NativeWindow(dialog.get()), 1);
+  dialog->Hide();
+}
+
+// The help as the screen shows it: every letter of its text, the last line's
+// full stop too, inside its label (as much ink as the same text drawn where
+// nothing clips it), and the icon's pixels clear of the text's.
+TEST_F(HighDpi, HelpDrawsItsWholeTextApartFromItsIcon) {
+  const std::unique_ptr<TMessageForm> dialog(BuildTypedMessage(HelpText, mtInformation));
+  dialog->Show();
+  HWND window = NativeWindow(dialog.get());
+  ASSERT_TRUE(PumpUntil([window] { return IsWindowVisible(window) != FALSE; }));
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  Pump();
+  HWND label = NativeWindow(static_cast<TControl*>(dialog->FindComponent("Message")));
+  HWND image = NativeWindow(static_cast<TControl*>(dialog->FindComponent("Image")));
+  ASSERT_NE(label, nullptr);
+  ASSERT_NE(image, nullptr);
+  const COLORREF aqua = RGB(0, 255, 255);
+  RECT client;
+  GetClientRect(label, &client);
+  const TDrawn shown(label);
+  // The static control's own flags for a word-wrapped label without prefixes.
+  const TDrawn whole(WideTextOf(label), FontOf(label), DT_LEFT | DT_EXPANDTABS | DT_WORDBREAK | DT_NOPREFIX,
+                     client.right, client.bottom, aqua, 64);
+  const RECT wholeInk = whole.Ink(aqua);
+  EXPECT_GE(HeightOf(wholeInk), 4 * TFontContext(FontOf(label)).LineHeight()) << "fewer lines than the help has";
+  EXPECT_LE(wholeInk.right, client.right) << "the text's letters reach past its label";
+  EXPECT_LE(wholeInk.bottom, client.bottom) << "the text's lines reach below its label";
+  EXPECT_EQ(shown.InkCount(aqua), whole.InkCount(aqua)) << "the label shows less (or more) than its whole text";
+  // The icon's pixels and the text's, in the dialog's client area.
+  const TDrawn all(window);
+  const RECT iconBounds = BoundsInParent(image), textBounds = BoundsInParent(label);
+  const RECT iconInk = all.Ink(aqua, iconBounds);
+  RECT textInk = shown.Ink(aqua);
+  OffsetRect(&textInk, textBounds.left, textBounds.top);
+  EXPECT_GE(WidthOf(iconInk), GetSystemMetrics(SM_CXICON) / 2) << "no icon drawn";
+  EXPECT_LT(iconInk.right, textInk.left) << "the icon reaches into the text";
   dialog->Hide();
 }
 

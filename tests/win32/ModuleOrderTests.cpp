@@ -17,7 +17,6 @@
 
 namespace {
 
-TSeen BeforeStart, AfterStart, AtWindowDestroy, AfterStop;
 
 // What the socket start-up was asked, and whether Home existed then.
 struct TStartupCall {
@@ -35,22 +34,14 @@ int ErrorAfterTheLastCleanup = 0;
 class TWatchedWindow : public TfmDNScall {
 public:
   using TfmDNScall::TfmDNScall;
-  ~TWatchedWindow() override { AtWindowDestroy = Look(); }
+  ~TWatchedWindow() override { Seen(TStep::AtWindowDestroy) = Look(); }
 };
 
-TEST(ModuleOrder, NothingRunsBeforeStartUp) {
-  EXPECT_TRUE(BeforeStart.KeepStandardCaptions);
-  EXPECT_FALSE(BeforeStart.HomeExists);
-  EXPECT_FALSE(BeforeStart.ApplicationExists);
-  EXPECT_EQ(BeforeStart.SocketVersion, 0);
-}
-
-TEST(ModuleOrder, StartUpRunsEveryModule) {
-  EXPECT_TRUE(AfterStart.ApplicationExists);
-  EXPECT_TRUE(AfterStart.HomeExists);
-  EXPECT_EQ(AfterStart.SocketVersion, 0x0101) << "the version wsock32 granted";
-  EXPECT_FALSE(AfterStart.KeepStandardCaptions) << "the dialogs keep the system's captions";
-  EXPECT_TRUE(AfterStart.AddressFormsHeld);
+TEST(ModuleOrder, EachStepLeavesTheModulesAsItShould) {
+  for (const TModuleStepRow& row : ModuleStepRows) {
+    SCOPED_TRACE(row.Case);
+    ExpectState(Seen(row.Step), row.Expected);
+  }
 }
 
 TEST(ModuleOrder, HomeIsMadeBeforeTheSocketStartUpWhichAsksForOneOne) {
@@ -60,16 +51,8 @@ TEST(ModuleOrder, HomeIsMadeBeforeTheSocketStartUpWhichAsksForOneOne) {
   EXPECT_EQ(SocketStartups[0].Result, 0);
 }
 
-TEST(ModuleOrder, WindowsGoBeforeAnyModuleStops) {
-  EXPECT_TRUE(AtWindowDestroy.ApplicationExists);
-  EXPECT_TRUE(AtWindowDestroy.HomeExists);
-  EXPECT_TRUE(AtWindowDestroy.AddressFormsHeld);
-}
-
+// Windows' own: the socket library stays started after the modules stop.
 TEST(ModuleOrder, ShutdownReleasesWhatStartUpMadeButTheSocketLibrary) {
-  EXPECT_FALSE(AfterStop.HomeExists);
-  EXPECT_FALSE(AfterStop.AddressFormsHeld);
-  EXPECT_FALSE(AfterStop.ApplicationExists);
   EXPECT_EQ(fmDNScall, nullptr);
   EXPECT_EQ(OutstandingAfterStop, 1) << "the socket library was shut down (WSACleanup) or started more than once";
   EXPECT_EQ(ErrorAfterTheLastCleanup, WSANOTINITIALISED);
@@ -99,14 +82,14 @@ TSocketStartup WatchedSocketStartupPointer = WatchedSocketStartup;
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
-  BeforeStart = Look();
+  Seen(TStep::BeforeStart) = Look();
   StartModules(argc, argv);
-  AfterStart = Look();
+  Seen(TStep::AfterStart) = Look();
   TWatchedWindow* window = nullptr;
   Application->CreateForm(window);
   fmDNScall = window;
   StopModules();
-  AfterStop = Look();
+  Seen(TStep::AfterStop) = Look();
   // Counted only now: each successful WSACleanup ends one outstanding start-up.
   while (OutstandingAfterStop < 100 && WSACleanup() == 0) ++OutstandingAfterStop;
   ErrorAfterTheLastCleanup = WSAGetLastError();

@@ -194,6 +194,7 @@ TEST(ProgramVersion, RecordNamesTheProductAndCMakesVersion) {
     std::wstring Value;
   };
   const TCase values[] = {
+      {L"CompanyName", L"Veskari"},
       {L"ProductName", L"Veskari"},
       {L"FileDescription", L"Veskari: host names and IPv4 addresses"},
       {L"FileVersion", Wide(VESKARI_VERSION)},
@@ -207,6 +208,44 @@ TEST(ProgramVersion, RecordNamesTheProductAndCMakesVersion) {
     const std::wstring query = std::wstring(L"\\StringFileInfo\\040904B0\\") + row.Name;
     ASSERT_TRUE(VerQueryValueW(record.data(), query.c_str(), reinterpret_cast<void**>(&value), &length));
     EXPECT_EQ(std::wstring(value), row.Value);
+  }
+}
+
+// The header of the file as built, read from its bytes: the oldest system
+// and subsystem it names are Vista's, 6.0, the oldest its manifest names.
+TEST(ProgramHeader, NamesVistaAsTheOldestSystem) {
+  HANDLE file = CreateFileW(ProgramPath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE) << GetLastError();
+  std::vector<char> bytes(4096);
+  DWORD read = 0;
+  const BOOL done = ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+  CloseHandle(file);
+  ASSERT_TRUE(done);
+  IMAGE_DOS_HEADER dos{};
+  ASSERT_GE(read, sizeof dos);
+  std::memcpy(&dos, bytes.data(), sizeof dos);
+  ASSERT_EQ(dos.e_magic, IMAGE_DOS_SIGNATURE);
+  IMAGE_NT_HEADERS32 nt{};
+  ASSERT_LE(static_cast<DWORD>(dos.e_lfanew) + sizeof nt, read);
+  std::memcpy(&nt, bytes.data() + dos.e_lfanew, sizeof nt);
+  ASSERT_EQ(nt.Signature, IMAGE_NT_SIGNATURE);
+  ASSERT_EQ(nt.OptionalHeader.Magic, IMAGE_NT_OPTIONAL_HDR32_MAGIC);
+  struct TCase {
+    const char* Case;
+    WORD Value;
+    WORD Expected;
+  };
+  const IMAGE_OPTIONAL_HEADER32& header = nt.OptionalHeader;
+  const TCase cases[] = {
+      {"major_os_version", header.MajorOperatingSystemVersion, 6},
+      {"minor_os_version", header.MinorOperatingSystemVersion, 0},
+      {"major_subsystem_version", header.MajorSubsystemVersion, 6},
+      {"minor_subsystem_version", header.MinorSubsystemVersion, 0},
+      {"windows_gui_subsystem", header.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    EXPECT_EQ(row.Value, row.Expected);
   }
 }
 
@@ -443,10 +482,11 @@ TEST_P(StartupShowState, IsTheStartersAndTheFocusIsThereOnceRestored) {
     ShowWindow(window, SW_RESTORE);
     PumpUntil([&] { return !IsIconic(window); });
   }
-  wchar_t text[64] = {};
+  std::wstring text;
   EXPECT_TRUE(PumpUntil([&] {
-    return program.Focus() && GetWindowTextW(program.Focus(), text, 64) && std::wstring(text) == L"Get Host by Name";
-  })) << "the focus is on " << Utf8(text);
+    text = program.Focus() ? WideTextOf(program.Focus()) : L"";
+    return text == L"Get Host by Name";
+  })) << "the focus is on " << Utf8(text.c_str());
   EXPECT_EQ(program.Close(), 0u);
 }
 

@@ -3,6 +3,7 @@
 // it declares the same names.
 #include "platform/WinApi.h"
 #include "platform/WinSock.h"
+#include "tests/support/VersionRows.h"
 #include "tests/win32/support/SystemVersion.h"
 #include "tools/Home.h"
 
@@ -30,15 +31,28 @@ TEST(Version, TheSystemsAnswerInTheRecord) {
   EXPECT_GE(info.dwMajorVersion, 6u);
 }
 
-TEST(Version, SizesTheSystemRefusesLeaveTheRecordAlone) {
-  for (const DWORD size : {0u, 100u, 147u, 149u}) {
-    SCOPED_TRACE(size);
-    OSVERSIONINFOA info;
-    std::memset(&info, 0x5A, sizeof info);
-    info.dwOSVersionInfoSize = size;
-    const OSVERSIONINFOA before = info;
-    EXPECT_EQ(GetVersionExA(&info), FALSE);
-    EXPECT_EQ(std::memcmp(&info, &before, sizeof info), 0);
+TEST(Version, TakesOnlyTheRecordSizesTheSystemKnows) {
+  TVersionBuffer expected{};
+  expected.Info.dwOSVersionInfoSize = sizeof(OSVERSIONINFOA);
+  ASSERT_EQ(GetVersionExA(&expected.Info), TRUE);
+  for (const TVersionSizeRow& row : VersionSizeRows) {
+    SCOPED_TRACE(row.Case);
+    TVersionBuffer buffer;
+    std::memset(&buffer, 0x5A, sizeof buffer);
+    buffer.Info.dwOSVersionInfoSize = row.Size;
+    const TVersionBuffer before = buffer;
+    EXPECT_EQ(GetVersionExA(&buffer.Info), row.TakenHere() ? TRUE : FALSE);
+    if (!row.TakenHere()) {
+      EXPECT_EQ(std::memcmp(&buffer, &before, sizeof buffer), 0) << "a refused record was changed";
+      continue;
+    }
+    EXPECT_EQ(buffer.Info.dwOSVersionInfoSize, row.Size);
+    EXPECT_EQ(buffer.Info.dwMajorVersion, expected.Info.dwMajorVersion);
+    EXPECT_EQ(buffer.Info.dwMinorVersion, expected.Info.dwMinorVersion);
+    EXPECT_EQ(buffer.Info.dwBuildNumber, expected.Info.dwBuildNumber);
+    EXPECT_EQ(std::string(buffer.Info.szCSDVersion), std::string(expected.Info.szCSDVersion));
+    // Nothing is written past the record asked for.
+    for (std::size_t i = row.Size; i < sizeof buffer; ++i) ASSERT_EQ(buffer.Bytes[i], 0x5A) << "byte " << i;
   }
 }
 

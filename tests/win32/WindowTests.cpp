@@ -16,6 +16,7 @@
 #include <ostream>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -49,6 +50,75 @@ TEST_F(LookupWindow, FrameAndClientAreaAreTheSystems) {
   EXPECT_EQ(Window->Frame().CaptionHeight, -adjusted.top + adjusted.left);
   const LONG style = GetWindowLongW(NativeWindow(Window), GWL_STYLE);
   EXPECT_EQ(style & WS_OVERLAPPEDWINDOW, WS_OVERLAPPEDWINDOW);
+}
+
+// Every drawing object the process may hold, taken by brushes of its own, so
+// that the system refuses the next brush and font; given back at the end.
+class TDrawingObjectsUsedUp {
+public:
+  TDrawingObjectsUsedUp() {
+    while (FBrushes.size() < Limit)
+      if (HBRUSH brush = CreateSolidBrush(0)) FBrushes.push_back(brush);
+      else break;
+  }
+  ~TDrawingObjectsUsedUp() {
+    for (HBRUSH brush : FBrushes) DeleteObject(brush);
+  }
+  TDrawingObjectsUsedUp(const TDrawingObjectsUsedUp&) = delete;
+  TDrawingObjectsUsedUp& operator=(const TDrawingObjectsUsedUp&) = delete;
+  bool Refusing() const { return FBrushes.size() < Limit && !CreateSolidBrush(0); }
+
+private:
+  static constexpr std::size_t Limit = 1 << 20;
+  std::vector<HBRUSH> FBrushes;
+};
+
+TEST_F(LookupWindow, WithTheDrawingObjectsUsedUpTheFormKeepsItsColourAndTheFieldsAFont) {
+  HWND form = NativeWindow(Window);
+  HWND field = NativeWindow(Window->Edit1);
+  // A device context of one pixel to paint with, made while the system still makes them.
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP pixel = CreateBitmap(1, 1, 1, 32, nullptr);
+  ASSERT_TRUE(dc && pixel);
+  HGDIOBJ oldBitmap = SelectObject(dc, pixel);
+  const auto fontOfField = [&] { return reinterpret_cast<HFONT>(SendMessageW(field, WM_GETFONT, 0, 0)); };
+  const HFONT fieldFont = fontOfField();
+  ASSERT_TRUE(fieldFont);
+  const TColor colour = static_cast<TColor>(0x00336699);
+  {
+    const TDrawingObjectsUsedUp usedUp;
+    ASSERT_TRUE(usedUp.Refusing()) << "the system made every brush asked for";
+    Window->SetFont("Courier New", -20);
+    EXPECT_EQ(fontOfField(), fieldFont) << "the field lost its font to a refused one";
+    LOGFONTW font{};
+    EXPECT_TRUE(GetObjectW(fontOfField(), sizeof font, &font)) << "the field's font was freed";
+    // Last: the old brush given back frees an object.
+    Window->SetColor(colour);
+    const auto brush = reinterpret_cast<HBRUSH>(
+        SendMessageW(form, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(field)));
+    ASSERT_TRUE(brush) << "no brush to paint a label's background with";
+    const RECT one{0, 0, 1, 1};
+    FillRect(dc, &one, brush);
+    EXPECT_EQ(GetPixel(dc, 0, 0), ColorRefOf(colour));
+  }
+  // With objects to spare again, the colour is the form's own brush's.
+  Window->SetColor(colour);
+  EXPECT_NE(SendMessageW(form, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(field)),
+            reinterpret_cast<LRESULT>(GetStockObject(DC_BRUSH)));
+  SelectObject(dc, oldBitmap);
+  DeleteObject(pixel);
+  DeleteDC(dc);
+}
+
+// Where the program cannot go on it ends, saying why in one line: the message
+// dialog is laid out by its text's measures, which need a device context.
+TEST(DrawingObjectsUsedUpDeathTest, NoDeviceContextToMeasureTheMessageEndsTheProgramSayingWhy) {
+  EXPECT_EXIT(
+      {
+        const TDrawingObjectsUsedUp usedUp;
+        delete CreateMessageDialog("a", mtInformation, 0);
+      },
+      testing::ExitedWithCode(1), "cannot measure the message text");
 }
 
 TEST_F(LookupWindow, MovedOrResizedFromOutsideTheFormKnowsItsOuterBounds) {
@@ -107,6 +177,56 @@ TEST_F(LookupWindow, ControlsAreTheSystemsOwnWithTheStoredPlaces) {
   }
   EXPECT_EQ(SendMessageW(NativeWindow(Window->Edit1), EM_GETLIMITTEXT, 0, 0), 32767);
   EXPECT_EQ(Window->FontName(), "MS Sans Serif");
+}
+
+// The colour the screen shows at a point of Window's client area now.
+COLORREF DrawnAt(HWND Window, int X, int Y) {
+  RedrawWindow(Window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  POINT point{X, Y};
+  ClientToScreen(Window, &point);
+  HDC screen = GetDC(nullptr);
+  const COLORREF pixel = GetPixel(screen, point.x, point.y);
+  ReleaseDC(nullptr, screen);
+  return pixel;
+}
+
+// Every system colour a form may take draws as the user's scheme gives it.
+TEST_F(LookupWindow, EverySystemColourDrawsAsTheSchemeGivesIt) {
+  HWND form = NativeWindow(Window);
+  for (int index = 0; index <= 30; ++index) {
+    if (index == 25) continue;  // the one index the system leaves unused
+    SCOPED_TRACE(index);
+    Window->SetColor(clSystemColor | index);
+    EXPECT_EQ(DrawnAt(form, 2, 2), GetSysColor(index));
+  }
+  Window->SetColor(clBtnFace);
+}
+
+// The user's colour scheme changed while the program runs (SetSysColors, as
+// the display settings do): the form's background and the fields follow it.
+TEST_F(LookupWindow, SchemeChangeRecoloursTheForm) {
+  struct TCase {
+    const char* Case;
+    int Element;
+    COLORREF Changed;
+    HWND Window;
+    POINT At;  // a spot no text or edge is drawn on
+  };
+  RECT field;
+  GetClientRect(NativeWindow(Window->Edit1), &field);
+  const TCase cases[] = {
+      {"form background", COLOR_BTNFACE, RGB(30, 110, 170), NativeWindow(Window), {2, 2}},
+      {"first field", COLOR_WINDOW, RGB(200, 60, 90), NativeWindow(Window->Edit1), {field.right - 3, 2}},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    const COLORREF before = GetSysColor(row.Element);
+    ASSERT_TRUE(SetSysColors(1, &row.Element, &row.Changed));
+    EXPECT_TRUE(PumpUntil([&row] { return DrawnAt(row.Window, row.At.x, row.At.y) == row.Changed; }))
+        << "still drawn in the old scheme";
+    ASSERT_TRUE(SetSysColors(1, &row.Element, &before));
+    EXPECT_TRUE(PumpUntil([&row, before] { return DrawnAt(row.Window, row.At.x, row.At.y) == before; }));
+  }
 }
 
 TEST_F(LookupWindow, RussianTextReachesTheSystemAsUtf16) {
@@ -244,6 +364,7 @@ TEST_F(LookupWindow, AltSpaceOnAFocusedButtonOpensTheWindowMenuAndClicksNothing)
   Window->Button1->SetFocus();
   MenuSeen = false;
   const UINT_PTR timer = SetTimer(nullptr, 0, 20, &CloseWindowMenu);
+  ASSERT_NE(timer, 0u) << "the system refused a timer";
   SendKey(VK_MENU, false);
   TapKey(VK_SPACE);
   SendKey(VK_MENU, true);
@@ -272,6 +393,7 @@ TEST_F(LookupWindow, AltTappedInAFieldOpensTheWindowMenu) {
   Window->Edit1->SetFocus();
   MenuSeen = false;
   const UINT_PTR timer = SetTimer(nullptr, 0, 20, &CloseWindowMenu);
+  ASSERT_NE(timer, 0u) << "the system refused a timer";
   TapKey(VK_MENU);
   EXPECT_TRUE(PumpUntil([] { return MenuSeen; }, 2000)) << "no menu mode after Alt";
   KillTimer(nullptr, timer);
@@ -576,7 +698,9 @@ TEST_F(LookupWindow, EnterThatClosesTheHelpIsNoReleaseInTheField) {
   Window->Edit1->SetFocus();
   HelpSeen = false;
   const UINT_PTR press = SetTimer(nullptr, 0, 20, &PressEnterInHelp);
+  ASSERT_NE(press, 0u) << "the system refused a timer";
   const UINT_PTR guard = SetTimer(nullptr, 0, 5000, &EndHelp);
+  ASSERT_NE(guard, 0u) << "the system refused a timer";
   // F1's release shows the help, which runs its own loop until Enter goes down in it.
   TapKey(VK_F1);
   EXPECT_TRUE(PumpUntil([&] { return HelpSeen && GetActiveWindow() == NativeWindow(Window); }));
@@ -627,6 +751,7 @@ TEST_P(HeldKey, DoesNothingUntilReleased) {
   ASSERT_EQ(GetFocus(), NativeWindow(focus));
   HelpShown = 0;
   const UINT_PTR watch = SetTimer(nullptr, 0, 10, &CloseHelpWhenUp);
+  ASSERT_NE(watch, 0u) << "the system refused a timer";
   SendKey(row.Key, false);
   EXPECT_TRUE(PumpUntilInputHandled());
   EXPECT_TRUE(IsWindowVisible(window)) << "the press closed the window";
@@ -682,6 +807,7 @@ TEST_F(LookupWindow, F1ThenEscAtOnceShowsAndClosesTheHelp) {
   HelpLeftOpen = false;
   HHOOK hook = SetWindowsHookExW(WH_CBT, &CountFormsMade, nullptr, GetCurrentThreadId());
   const UINT_PTR guard = SetTimer(nullptr, 0, 3000, &ShutHelpLeftOpen);
+  ASSERT_NE(guard, 0u) << "the system refused a timer";
   INPUT inputs[4]{};
   const WORD keys[] = {VK_F1, VK_F1, VK_ESCAPE, VK_ESCAPE};
   for (int i = 0; i < 4; ++i) {

@@ -106,6 +106,34 @@ TEST_F(LookupWindow, HasNoDefaultButton) {
   }
 }
 
+// The desktop's theme changes while the program runs (here the program sets
+// the application's palette, as Qt does on a theme change): the form's
+// background and the fields take the new colours as drawn, not only as set.
+TEST_F(LookupWindow, PaletteChangeRecoloursTheForm) {
+  const QPalette before = QApplication::palette();
+  QPalette changed = before;
+  const QColor face(30, 110, 170), base(200, 60, 90);
+  changed.setColor(QPalette::Button, face);
+  changed.setColor(QPalette::Base, base);
+  QApplication::setPalette(changed);
+  struct TCase {
+    const char* Name;
+    QWidget* Widget;
+    QPoint At;  // a spot no text or edge is drawn on
+    QColor Expected;
+  };
+  const TCase cases[] = {
+      {"form background", Widget(Window), {2, 2}, face},
+      {"first field", Widget(Window->Edit1), {Widget(Window->Edit1)->width() - 6, 6}, base},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Name);
+    EXPECT_EQ(row.Widget->grab().toImage().pixelColor(row.At), row.Expected);
+  }
+  QApplication::setPalette(before);
+  EXPECT_EQ(Widget(Window)->grab().toImage().pixelColor(2, 2), before.color(QPalette::Button));
+}
+
 TEST(ModuleStartUp, StartsSocketsAtOneOneAndTheDialogsOwnCaptions) {
   EXPECT_EQ(WinSockData.wVersion, 0x0101);
   EXPECT_FALSE(KeepStandardCaptions);
@@ -345,8 +373,9 @@ void ExpectHelpTextShape(const std::string& Text, char Separator) {
   for (const std::string& line : lines) EXPECT_FALSE(line.empty());
 }
 
-// The help as the dialog shows it: the module's five lines, each lone
-// carriage return a line break.
+// The help as the dialog's label holds it: the module's five lines, each lone
+// carriage return a line feed, the only break Qt draws (the Windows label
+// holds the carriage returns themselves: tests/win32/DialogTests.cpp).
 const std::string HelpAsShown =
     "Кнопка \"GetHostByName\" выдает IP-адрес машины по \n"
     "символическому имени, указанному справа от нее.\n"

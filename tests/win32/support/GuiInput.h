@@ -88,9 +88,3 @@ inline bool ShownAndActive(TForm* Form) {
   HWND window = NativeWindow(Form);
   return PumpUntil([&] { return GetActiveWindow() == window && IsWindowVisible(window); });
 }
-
-inline std::wstring WideTextOf(HWND Window) {
-  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(Window)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(Window, text.data(), static_cast<int>(text.size()))));
-  return text;
-}

@@ -1,4 +1,4 @@
-// Host name conversion through libidn2.
+// Host name conversion through libidn2, on both systems: one version, one call, one answer.
 #include "platform/Idna.h"
 
 #include <idn2.h>

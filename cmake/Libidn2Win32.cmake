@@ -1,0 +1,44 @@
+# libidn2 for the Windows program: the very version the Linux build links
+# (libidn2-dev's source version), from Debian's source package, built static
+# with the program's compiler and its own copy of the libunistring parts it
+# needs. Only its library is built (gl/, unistring/, lib/); it lands in the
+# build directory, and its stamps keep a rebuild from fetching or building it
+# again. The target `idn2_win32` links it.
+include(ExternalProject)
+
+execute_process(COMMAND dpkg-query -W "-f=\${source:Version}" libidn2-dev
+  OUTPUT_VARIABLE VESKARI_LIBIDN2_VERSION RESULT_VARIABLE status ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT status EQUAL 0 OR VESKARI_LIBIDN2_VERSION STREQUAL "")
+  message(FATAL_ERROR "libidn2-dev is not installed, whose version the Windows program's libidn2 takes (scripts/setup)")
+endif()
+find_program(VESKARI_HOST_CC NAMES cc gcc REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+execute_process(COMMAND ${VESKARI_HOST_CC} -dumpmachine OUTPUT_VARIABLE build_triplet OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(CMAKE_GENERATOR MATCHES "Make")
+  set(make "$(MAKE)")
+else()
+  set(make make -j6)
+endif()
+
+set(prefix ${PROJECT_BINARY_DIR}/libidn2)
+set(installed ${prefix}/installed)
+ExternalProject_Add(libidn2_win32_build
+  PREFIX ${prefix}
+  SOURCE_DIR ${prefix}/source-${VESKARI_LIBIDN2_VERSION}
+  INSTALL_DIR ${installed}
+  DOWNLOAD_COMMAND ${PROJECT_SOURCE_DIR}/scripts/debian-source libidn2 ${VESKARI_LIBIDN2_VERSION} <SOURCE_DIR>
+  # Sections of their own, so the program's link keeps only the tables it reaches.
+  CONFIGURE_COMMAND <SOURCE_DIR>/configure --build=${build_triplet} --host=i686-w64-mingw32
+    CC=${CMAKE_C_COMPILER} "CFLAGS=-O2 -ffunction-sections -fdata-sections"
+    --prefix=<INSTALL_DIR> --disable-shared --enable-static --disable-nls --disable-doc --disable-gtk-doc
+    --disable-gcc-warnings --disable-valgrind-tests --disable-code-coverage --without-libiconv-prefix
+  BUILD_COMMAND ${make} -C gl COMMAND ${make} -C unistring COMMAND ${make} -C lib
+  INSTALL_COMMAND ${make} -C lib install
+  BUILD_BYPRODUCTS ${installed}/lib/libidn2.a
+  # $(MAKE) passes make's jobs on only when the build steps log to the console.
+  LOG_DOWNLOAD ON LOG_CONFIGURE ON LOG_OUTPUT_ON_FAILURE ON
+)
+file(MAKE_DIRECTORY ${installed}/include)
+add_library(idn2_win32 STATIC IMPORTED GLOBAL)
+set_target_properties(idn2_win32 PROPERTIES IMPORTED_LOCATION ${installed}/lib/libidn2.a
+  INTERFACE_INCLUDE_DIRECTORIES ${installed}/include INTERFACE_COMPILE_DEFINITIONS IDN2_STATIC)
+add_dependencies(idn2_win32 libidn2_win32_build)
