@@ -1792,11 +1792,11 @@ TEST(WindowsSockets, CallsAnswerAndFailAsWindowsSocketsDoes) {
   ASSERT_EQ(WSAStartup(0x0101, &data), 0);
   // What a lookup of a dotted address gives: its type, length and addresses.
   const auto entryOf = [](const hostent* host) {
-    if (!host) return "none " + std::to_string(WSAGetLastError());
+    if (!host) return std::string("none ").append(std::to_string(WSAGetLastError()));
     std::string text = std::to_string(host->h_addrtype) + " " + std::to_string(host->h_length);
     for (char** address = host->h_addr_list; *address; ++address) {
       const auto* bytes = reinterpret_cast<const unsigned char*>(*address);
-      text += " " + std::to_string(bytes[0]) + "." + std::to_string(bytes[3]);
+      text.append(" ").append(std::to_string(bytes[0])).append(".").append(std::to_string(bytes[3]));
     }
     return text + (host->h_aliases ? "" : " no_aliases");
   };
