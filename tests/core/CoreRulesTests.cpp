@@ -1850,6 +1850,12 @@ TEST(WindowsSockets, CallsAnswerAndFailAsWindowsSocketsDoes) {
       {"address_lookup_of_nothing",
        [&failure] { return failure([] { return gethostbyaddr(nullptr, 4, AF_INET) ? 0 : -1; }); }, "-1 10014"},
       {"dotted_name_is_its_address", [&entryOf] { return entryOf(gethostbyname("127.0.0.1")); }, "2 4 127.1"},
+      {"dotted_name_is_its_official_name",
+       [] {
+         const hostent* host = gethostbyname("127.0.0.1");
+         return std::string(host && host->h_name ? host->h_name : "none");
+       },
+       "127.0.0.1"},
       {"next_lookup_replaces_the_entry",
        [&entryOf] {
          const hostent* first = gethostbyname("127.0.0.1");
