@@ -2,6 +2,7 @@
 // line first, then the window system, the application and the screen.
 #include "platform/Forms.h"
 #include "platform/SysUtils.h"
+#include "platform/common/BlockingCall.h"
 #include "platform/common/ControlState.h"
 
 #include <cstdio>
@@ -34,6 +35,7 @@ void PlatformStartup(int& argc, char** argv) {
   if (path) ProgramName = ProgramNameOf(path);
   std::string failure;
   if (!Native::Startup(path, failure)) PlatformFailure(failure);
+  NoteUserInterfaceThread();
   Application = new TApplication;
   Screen = new TScreen;
 }

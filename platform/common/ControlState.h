@@ -37,6 +37,12 @@ TControlState& StateOf(const TControl& Control);
 // Called as a form goes: its controls that it does not own lose their windows.
 void DetachControls(TForm* Form);
 
+// Keys the system reported for a modal form after its result was set, while
+// its loop was still handling what had come in: they were typed for the form
+// it returns to, which gets them once the loop is over (ReplayKeysAfterModal).
+bool KeptForAfterModal(TControl* Target, const TRawKey& Key, bool Down);
+void ReplayKeysAfterModal(TForm* ReturnedTo);
+
 // A button held down by Space goes up unclicked.
 void ReleaseSpaceButton(TForm* Form);
 

@@ -158,8 +158,10 @@ void TForm::FocusNext(bool Backwards) {
   std::ptrdiff_t index = current == order.end() ? (Backwards ? 0 : -1) : current - order.begin();
   index = (index + (Backwards ? count - 1 : 1)) % count;
   TControl* next = order[static_cast<std::size_t>(index)];
-  next->SetFocus();
+  // Selected before it has the focus: a screen reader reads the field when
+  // the focus is reported, and should hear the text the user then sees.
   SelectFieldText(next);
+  next->SetFocus();
 }
 
 void TForm::SetBorderStyle(TBorderStyle Value) {
@@ -251,8 +253,8 @@ void TForm::FocusFirst() {
     Native::SetFocus(NativeHandleOf(this));
     return;
   }
-  order.front()->SetFocus();
   SelectFieldText(order.front());
+  order.front()->SetFocus();
 }
 
 void TForm::Hide() {
@@ -287,6 +289,9 @@ int TForm::ShowModal() {
   ModalForms.push_back(this);
   state.ModalBegun = true;
   state.EverShown = true;
+  // A modal form belongs to the window it was opened from, else to the main one.
+  TForm* owner = previous && previous != this ? previous : Application->MainForm();
+  Native::SetOwner(state.Native, owner && owner != this ? NativeHandleOf(owner) : nullptr);
   Native::BeginModal(state.Native);
   if (firstShow) FocusFirst();
   FInModalLoop = true;
@@ -302,8 +307,10 @@ int TForm::ShowModal() {
     state.ModalBegun = false;
     Native::EndModal(state.Native);
   }
-  if (previous && !previousAlive.expired()) Native::Activate(NativeHandleOf(previous));
+  const bool returned = previous && !previousAlive.expired();
+  if (returned) Native::Activate(NativeHandleOf(previous));
   Screen->SetCursor(savedCursor);
+  ReplayKeysAfterModal(returned ? previous : nullptr);
   return result;
 }
 

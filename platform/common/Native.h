@@ -11,6 +11,8 @@
 #include "platform/Controls.h"
 #include "platform/Forms.h"
 
+#include <atomic>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -121,6 +123,9 @@ void SelectAll(TNativeControl* Handle);
 // when none: the edit's own undo takes it back.
 void ReplaceSelection(TNativeControl* Handle, const std::string& Text);
 
+// The form Form belongs to (a dialog to the window it was opened from), set
+// before Form is shown; nullptr for none.
+void SetOwner(TNativeControl* Form, TNativeControl* Owner);
 // Shows Form modally: until EndModal the program's other windows take no input.
 void BeginModal(TNativeControl* Form);
 // Hides Form and gives the other windows their input back, in the order the
@@ -133,6 +138,16 @@ void QuitLoop();
 bool HandleMessage();
 // Handles the messages waiting now, without waiting for more.
 void ProcessMessages();
+// Message for the loop, handled after the message being handled now and
+// after the input that waits in the queue then.
+void PostToLoop(std::function<void()> Message);
+// While a blocking call runs on a worker thread: waits until Done holds,
+// handling only what keeps the windows alive (painting, the window system's
+// liveness pings and its other requests) and leaving the user's input, and
+// what else is posted, queued in its order. WakeBlockingWait, from any
+// thread, makes it look at Done again.
+void WaitForBlockingCall(const std::atomic<bool>& Done);
+void WakeBlockingWait();
 
 // Screen-wide, at once: the change must show before a blocking call that follows.
 void SetCursor(TCursor Cursor);

@@ -3,7 +3,10 @@
 // Enter and Space on a focused button, the system's window-menu keys, clicks,
 // the focus given back, the activation, close requests, bounds changes, and
 // the input that a modal form takes from the others, and what a paste puts in.
+// While a blocking call is waited for, what would run the program's handlers
+// is kept for after it.
 #include "platform/Dialogs.h"
+#include "platform/common/BlockingCall.h"
 #include "platform/common/ControlState.h"
 
 namespace {
@@ -23,7 +26,46 @@ bool KeyPressTaken(TControl* Target, TForm* Form, char Char) {
   return alive.expired() || key == 0;
 }
 
+struct TKeptKey {
+  TRawKey Key;
+  bool Down;
+};
+std::vector<TKeptKey> KeysAfterModal;
+
+// Keeps the event for after the blocking call being waited for, if any: it
+// is then handled for its target if that still exists. True when kept.
+template <class TTarget, class THandle>
+bool KeptForLater(TTarget* Target, THandle Handle) {
+  const std::weak_ptr<void> alive = Target->AliveToken();
+  return KeptForAfterBlockingCall([alive, Target, Handle] {
+    if (!alive.expired()) Handle(Target);
+  });
+}
+
 }  // namespace
+
+bool KeptForAfterModal(TControl* Target, const TRawKey& Key, bool Down) {
+  TForm* form = FormOf(Target);
+  if (!form || !form->InModalLoop() || form->ModalResult() == 0) return false;
+  KeysAfterModal.push_back({Key, Down});
+  return true;
+}
+
+void ReplayKeysAfterModal(TForm* ReturnedTo) {
+  std::vector<TKeptKey> keys;
+  keys.swap(KeysAfterModal);
+  if (!ReturnedTo) return;
+  const std::weak_ptr<void> alive = ReturnedTo->AliveToken();
+  for (const TKeptKey& kept : keys) {
+    if (alive.expired()) return;
+    TControl* focused = StateOf(*ReturnedTo).FocusedControl;
+    TControl* target = focused ? focused : ReturnedTo;
+    if (kept.Down)
+      RawKeyDown(target, kept.Key);
+    else
+      RawKeyUp(target, kept.Key);
+  }
+}
 
 // A button held down by Space goes up unclicked once the Space is let go of
 // elsewhere, the focus moves on or the mouse is pressed.
@@ -36,6 +78,8 @@ void ReleaseSpaceButton(TForm* Form) {
 }
 
 TKeyVerdict RawKeyDown(TControl* Target, const TRawKey& Key) {
+  if (KeptForLater(Target, [Key](TControl* target) { RawKeyDown(target, Key); })) return TKeyVerdict::Taken;
+  if (KeptForAfterModal(Target, Key, true)) return TKeyVerdict::Taken;
   // Typed before the system moved the focus to the modal form, or while the
   // system still lets another form have it: the key is the modal form's, and
   // the other form's control never acts on it. The verdict is for the modal
@@ -78,6 +122,8 @@ TKeyVerdict RawKeyDown(TControl* Target, const TRawKey& Key) {
 }
 
 TKeyVerdict RawKeyUp(TControl* Target, const TRawKey& Key) {
+  if (KeptForLater(Target, [Key](TControl* target) { RawKeyUp(target, Key); })) return TKeyVerdict::Taken;
+  if (KeptForAfterModal(Target, Key, false)) return TKeyVerdict::Taken;
   if (InputRouteOf(Target, TInputKind::Key) == TInputRoute::ToModalForm) return RawKeyUp(KeyReceiverOf(Target), Key);
   TForm* form = FormOf(Target);
   if (!form) return TKeyVerdict::Native;
@@ -108,12 +154,14 @@ TKeyVerdict RawKeyUp(TControl* Target, const TRawKey& Key) {
 }
 
 void RawMouseDown(TControl* Target, TMouseButton Button) {
+  if (KeptForLater(Target, [Button](TControl* target) { RawMouseDown(target, Button); })) return;
   if (InputRouteOf(Target, TInputKind::MouseButton) == TInputRoute::Dropped) return;
   if (TForm* form = FormOf(Target)) ReleaseSpaceButton(form);
   if (Button == TMouseButton::mbLeft) StateOf(*Target).LeftButtonDown = true;
 }
 
 void RawMouseUp(TControl* Target, TMouseButton Button, bool Inside) {
+  if (KeptForLater(Target, [Button, Inside](TControl* target) { RawMouseUp(target, Button, Inside); })) return;
   if (InputRouteOf(Target, TInputKind::MouseButton) == TInputRoute::Dropped) return;
   TControlState& state = StateOf(*Target);
   if (Button != TMouseButton::mbLeft || !state.LeftButtonDown) return;
@@ -123,6 +171,7 @@ void RawMouseUp(TControl* Target, TMouseButton Button, bool Inside) {
 }
 
 void RawButtonClicked(TControl* Target) {
+  if (KeptForLater(Target, [](TControl* target) { RawButtonClicked(target); })) return;
   if (IsButton(Target) && InputRouteOf(Target, TInputKind::MouseButton) != TInputRoute::Dropped)
     static_cast<TButton*>(Target)->Click();
 }
@@ -159,6 +208,7 @@ void RawActivated(TForm* Form) {
 }
 
 void RawCloseRequest(TForm* Form) {
+  if (KeptForLater(Form, [](TForm* form) { RawCloseRequest(form); })) return;
   if (InputRouteOf(Form, TInputKind::CloseRequest) == TInputRoute::Dropped) return;
   Form->Close();
 }
@@ -169,6 +219,7 @@ std::string PastedLine(std::string_view Pasted) {
 
 void RawPaste(TControl* Target, std::string_view Pasted) {
   if (!Target || Target->Kind() != TControlKind::ckEdit) return;
+  if (KeptForLater(Target, [text = std::string(Pasted)](TControl* target) { RawPaste(target, text); })) return;
   if (InputRouteOf(Target, TInputKind::Paste) == TInputRoute::Dropped) return;
   if (TNativeControl* native = NativeHandleOf(Target)) Native::ReplaceSelection(native, PastedLine(Pasted));
 }

@@ -1,8 +1,12 @@
 // The socket calls of platform/WinSock.h over the system's (SystemSockets.h).
 // What the system answers is copied here into storage of our own, so no
-// caller ever reads a buffer the system keeps per thread.
+// caller ever reads a buffer the system keeps per thread. The calls that can
+// wait for the resolver run as blocking calls (BlockingCall.h): on a worker
+// thread, whose copy of the answer is the one handed out, while the windows
+// stay alive.
 #include "platform/WinSock.h"
 
+#include "platform/common/BlockingCall.h"
 #include "platform/common/SystemSockets.h"
 
 #include <algorithm>
@@ -88,6 +92,7 @@ int WSACleanup() {
 
 int WSAGetLastError() { return LastError; }
 
+// The machine's own name is read, never asked of the network: it does not wait.
 int gethostname(char* Name, int Length) {
   if (!Name || Length < 0) return Failed(WSAEFAULT);
   int error = 0;
@@ -96,7 +101,8 @@ int gethostname(char* Name, int Length) {
 
 hostent* gethostbyname(const char* Name) {
   int error = 0;
-  auto host = SystemSockets::ByName(Name, error);
+  std::optional<SystemSockets::THost> host;
+  RunBlockingCall([&] { host = SystemSockets::ByName(Name, error); });
   return Kept(std::move(host), error);
 }
 
@@ -106,7 +112,8 @@ hostent* gethostbyaddr(const char* Address, int Length, int Type) {
     return nullptr;
   }
   int error = 0;
-  auto host = SystemSockets::ByAddress(Address, Length, Type, error);
+  std::optional<SystemSockets::THost> host;
+  RunBlockingCall([&] { host = SystemSockets::ByAddress(Address, Length, Type, error); });
   return Kept(std::move(host), error);
 }
 

@@ -1,16 +1,30 @@
 // The fake back end's loops: a queue of posted messages, nothing else.
 #include "platform/fake/Backend.h"
 
+#include <condition_variable>
 #include <deque>
 #include <utility>
+#include <mutex>
 
 namespace {
 
 std::deque<std::function<void()>> Queue;
 bool QuitAsked = false;
 std::string Refusal;
+// The system's messages, which a wait for a blocking call handles; any thread may post them.
+std::mutex SystemLock;
+std::condition_variable SystemWake;
+std::deque<std::function<void()>> SystemQueue;
 
 }  // namespace
+
+void FakePostSystem(std::function<void()> Message) {
+  {
+    const std::lock_guard<std::mutex> lock(SystemLock);
+    SystemQueue.push_back(std::move(Message));
+  }
+  SystemWake.notify_all();
+}
 
 void FakePost(std::function<void()> Message) {
   Queue.push_back(std::move(Message));
@@ -34,6 +48,10 @@ void FakeReset() {
   Queue.clear();
   QuitAsked = false;
   Refusal.clear();
+  {
+    const std::lock_guard<std::mutex> lock(SystemLock);
+    SystemQueue.clear();
+  }
   FakeResetScreen();
   FakeResetWindows();
   FakeSetStarterShowState(TShowState::Normal);
@@ -57,8 +75,18 @@ void Native::QuitLoop() {
   QuitAsked = true;
 }
 
-// With nothing left to handle, a loop would wait for ever: it ends instead.
+// The system's messages first; with nothing left to handle, a loop would
+// wait for ever: it ends instead.
 bool Native::HandleMessage() {
+  std::unique_lock<std::mutex> lock(SystemLock);
+  if (!SystemQueue.empty()) {
+    std::function<void()> message = std::move(SystemQueue.front());
+    SystemQueue.pop_front();
+    lock.unlock();
+    message();
+    return true;
+  }
+  lock.unlock();
   if (Queue.empty()) return false;
   std::function<void()> message = std::move(Queue.front());
   Queue.pop_front();
@@ -67,5 +95,29 @@ bool Native::HandleMessage() {
 }
 
 void Native::ProcessMessages() {
-  while (!Queue.empty()) HandleMessage();
+  while (HandleMessage()) {
+  }
+}
+
+void Native::PostToLoop(std::function<void()> Message) {
+  FakePost(std::move(Message));
+}
+
+// The same on every run: the call's end first, then the system's messages
+// that came before it or meanwhile, in their order; the posted ones stay.
+void Native::WaitForBlockingCall(const std::atomic<bool>& Done) {
+  std::unique_lock<std::mutex> lock(SystemLock);
+  SystemWake.wait(lock, [&] { return Done.load(); });
+  while (!SystemQueue.empty()) {
+    std::function<void()> message = std::move(SystemQueue.front());
+    SystemQueue.pop_front();
+    lock.unlock();
+    message();
+    lock.lock();
+  }
+}
+
+void Native::WakeBlockingWait() {
+  { const std::lock_guard<std::mutex> lock(SystemLock); }
+  SystemWake.notify_all();
 }

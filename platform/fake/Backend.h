@@ -1,9 +1,10 @@
 // The in-memory back end: windows are records, input is whatever a test
 // hands to the raw events, and the message queue is a list of tasks the test
 // posts. It keeps no rule of its own; where a real system reports back what
-// it was told (a form's new bounds), it does too. Nothing waits, sleeps or
-// draws, so the core's rules run the same on every machine. Only this back
-// end's files and the core's tests include this.
+// it was told (a form's new bounds), it does too. Nothing waits (but a
+// blocking call's wait for its worker), sleeps or draws, so the core's rules
+// run the same on every machine. Only this back end's files and the core's
+// tests include this.
 #pragma once
 
 #include "platform/common/Native.h"
@@ -38,12 +39,17 @@ struct TNativeControl {
   bool Visible = false;
   TShowState ShownAs = TShowState::Normal;  // at the last show
   bool Modal = false;
+  TNativeControl* Owner = nullptr;
   TAccessibleRole AccessibleRole = TAccessibleRole::Other;
   std::string AccessibleName;
 };
 
 // A message for the loops: handled, one per HandleMessage, in the order posted.
 void FakePost(std::function<void()> Message);
+// A message of the window system (a paint, its close request, ...), from any
+// thread: handled by the loops before the posted ones, and by a wait for a
+// blocking call, which leaves the posted ones queued.
+void FakePostSystem(std::function<void()> Message);
 // The cursor as the screen shows it, and how many times the program set it.
 TCursor FakeCursor();
 int FakeCursorsSet();

@@ -249,6 +249,10 @@ void Native::ReplaceSelection(TNativeControl* Handle, const std::string& Text) {
   Handle->AllSelected = false;
 }
 
+void Native::SetOwner(TNativeControl* Form, TNativeControl* Owner) {
+  Form->Owner = Owner;
+}
+
 void Native::BeginModal(TNativeControl* Form) {
   Form->Modal = true;
   ++ModalBegun;

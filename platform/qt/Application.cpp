@@ -2,12 +2,17 @@
 #include "platform/qt/Backend.h"
 #include "platform/qt/Startup.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QIcon>
 #include <QSize>
 
+#include <atomic>
+
 namespace {
 QApplication* QtApplication = nullptr;
+// The user-interface thread's dispatcher while it waits for a blocking call.
+std::atomic<QAbstractEventDispatcher*> WaitingDispatcher{nullptr};
 }
 
 bool Native::Startup(const char* ProgramPath, std::string&) {
@@ -26,6 +31,8 @@ bool Native::Startup(const char* ProgramPath, std::string&) {
 }
 
 void Native::Shutdown() {
+  // Widgets freed inside their own events and not yet deleted go now.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   // Qt 6.4's Wayland platform can hang for good in its display's destructor,
   // waiting for its event thread; the process's exit frees all it holds.
   if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return;
@@ -50,4 +57,32 @@ bool Native::HandleMessage() {
 
 void Native::ProcessMessages() {
   QCoreApplication::processEvents();
+}
+
+void Native::PostToLoop(std::function<void()> Message) {
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [message = std::move(Message)] {
+        // Qt hands out what it posted before the window system's events:
+        // the input that waits is handled first.
+        QCoreApplication::processEvents();
+        message();
+      },
+      Qt::QueuedConnection);
+}
+
+// Qt leaves the window system's input events (keys, the mouse, the window
+// manager's close box on X11) in its queue, in their order, and handles the
+// rest: exposures and paints, the X11 _NET_WM_PING and Wayland's
+// xdg_wm_base.ping, and what it posts itself.
+void Native::WaitForBlockingCall(const std::atomic<bool>& Done) {
+  WaitingDispatcher.store(QAbstractEventDispatcher::instance());
+  while (!Done.load())
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+  WaitingDispatcher.store(nullptr);
+}
+
+void Native::WakeBlockingWait() {
+  // Set before the wait first looks at Done: a call that ends earlier is seen there.
+  if (QAbstractEventDispatcher* dispatcher = WaitingDispatcher.load()) dispatcher->wakeUp();
 }

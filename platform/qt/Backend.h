@@ -55,5 +55,8 @@ TRawKey RawKeyOf(const QKeyEvent* Event);
 // The virtual-key code of a Qt key, where it has one; 0 otherwise.
 Word VirtualKeyOf(int QtKey);
 
+// Whether the calling thread is inside the delivery of one of Qt's events.
+bool HandlingToolkitEvent();
+
 // For tests of the back end: the native widget behind a control.
 QWidget* NativeWidget(const TControl* Control);

@@ -28,6 +28,8 @@ namespace {
 class TFormWidget : public QWidget {
 public:
   explicit TFormWidget(TNativeControl* Native) : FNative(Native) {}
+  // The form is gone; the widget, left to be deleted later, reports nothing.
+  void Forget() { FNative = nullptr; }
 
 protected:
   void moveEvent(QMoveEvent* Event) override;
@@ -91,6 +93,7 @@ bool TFormWidget::KeepClientUnderNewFrame(const QResizeEvent* Event) {
 }
 
 void TFormWidget::ReportBounds() {
+  if (!FNative) return;
   // A top-level widget's geometry is its client area; the frame is the window manager's.
   const QRect client = geometry();
   RawFormBoundsChanged(static_cast<TForm*>(FNative->Control), TRectKind::Client,
@@ -261,7 +264,17 @@ void Native::Destroy(TNativeControl* Handle) {
   if (!Handle) return;
   if (QWidget* widget = Handle->Widget) {
     TQtEventBridge::Instance().Detach(widget);
-    delete widget;
+    if (!HandlingToolkitEvent()) {
+      delete widget;
+    } else {
+      // Freed by a handler of one of the widget's own events (or its
+      // window's): Qt still uses the widget as that event returns, so it goes
+      // once Qt is back in its loop. Meanwhile it is hidden, and tells the core nothing.
+      if (Handle->Kind == TControlKind::ckForm) static_cast<TFormWidget*>(widget)->Forget();
+      if (auto* button = qobject_cast<QPushButton*>(widget)) QObject::disconnect(button, &QPushButton::clicked, nullptr, nullptr);
+      widget->hide();
+      widget->deleteLater();
+    }
   }
   delete Handle;
 }
@@ -440,14 +453,33 @@ void Native::ReplaceSelection(TNativeControl* Handle, const std::string& Text) {
   if (auto* edit = qobject_cast<QLineEdit*>(Handle->Widget.data())) edit->insert(QString::fromStdString(Text));
 }
 
+void Native::SetOwner(TNativeControl* Form, TNativeControl* Owner) {
+  QWidget* widget = Form->Widget;
+  QWidget* owner = Owner ? Owner->Widget.data() : nullptr;
+  if (!widget) return;
+  // Set on the windows before the form is shown, Qt tells the window system:
+  // xdg_toplevel.set_parent on Wayland, WM_TRANSIENT_FOR on X11. A widget
+  // parent would do it too, but would also own the form's widget.
+  widget->winId();
+  if (owner) owner->winId();
+  widget->windowHandle()->setTransientParent(owner ? owner->windowHandle() : nullptr);
+}
+
 void Native::BeginModal(TNativeControl* Form) {
   // The window manager is told the window is modal, and Qt keeps it in its
-  // list of modal windows, but with no window under it Qt blocks none of the
-  // others: it would drop the keys typed into them before the window manager
-  // has moved the focus, which the core gives to the modal form instead.
-  // Qt takes the modality when the window is shown.
-  Form->Widget->setWindowModality(Qt::WindowModal);
+  // list of modal windows. Qt would also block the owner it is transient for
+  // and drop the keys typed into it before the window manager has moved the
+  // focus, which the core gives to the modal form instead: once the window
+  // system has been told the owner, at the show, Qt forgets it, and the owner
+  // is looked at again.
+  QWidget* widget = Form->Widget;
+  widget->setWindowModality(Qt::WindowModal);
   Show(Form, TShowState::Normal);
+  QWindow* window = widget->windowHandle();
+  if (QWindow* owner = window ? window->transientParent() : nullptr) {
+    window->setTransientParent(nullptr);
+    owner->setTransientParent(owner->transientParent());
+  }
 }
 
 void Native::EndModal(TNativeControl* Form) {

@@ -502,6 +502,10 @@ void Native::ReplaceSelection(TNativeControl* Handle, const std::string& Text) {
   SendMessageW(Handle->Window, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
+// The Windows program's forms are windows of their own, owned by none: an
+// owner would take the dialog off the taskbar and minimise it with the window.
+void Native::SetOwner(TNativeControl*, TNativeControl*) {}
+
 void Native::BeginModal(TNativeControl* Form) {
   Form->Modal = true;
   EnumThreadWindows(GetCurrentThreadId(), DisableOtherForm, reinterpret_cast<LPARAM>(Form));

@@ -6,6 +6,7 @@
 #include "platform/Random.h"
 #include "platform/SysUtils.h"
 #include "platform/WinSock.h"
+#include "platform/common/BlockingCall.h"
 #include "platform/common/Native.h"
 #include "platform/common/SystemColors.h"
 #include "tests/core/PostToLoop.h"
@@ -899,6 +900,28 @@ TEST_F(CoreRules, CloseRequestHidesAWindowThatIsNotShownModally) {
   EXPECT_EQ(other.ModalResult(), mrNone);
 }
 
+// While a slow blocking call runs on its worker, the window system's messages
+// are handled, but a close request and a key that reach the core meanwhile run
+// nothing until the call has returned; then they come in their order, the
+// key while the form is still shown.
+TEST_F(CoreRules, CloseRequestAndKeyDuringABlockingCallAreHandledAfterIt) {
+  Form->OnKeyUp = [this](TObject*, Word& key, TShiftState) {
+    Log.push_back("key " + std::to_string(key) + (Form->Visible() ? " shown" : " hidden"));
+  };
+  RunBlockingCall([this] {
+    Log.push_back("call");
+    KeyReachesFromWorker(Control("Edit1"));
+    SystemClosesFromWorker(Form.get());
+    // A resolver that takes its time: the call outlasts the core's short
+    // wait without the loop, so the wait with the windows alive comes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  });
+  EXPECT_EQ(Log, (std::vector<std::string>{"call"}));
+  EXPECT_TRUE(Form->Visible());
+  EXPECT_TRUE(WaitUntil([this] { return !Form->Visible(); })) << "the close request was lost";
+  EXPECT_EQ(Log, (std::vector<std::string>{"call", "key 65 shown", "edit:Edit1:65"}));
+}
+
 // What a screen reader is told, read back from the system's accessibility
 // interface: a field is named by the layout, never by what is typed into it.
 TEST_F(CoreRules, ScreenReadersHearTheLayoutsNamesAndTheFormsRole) {
@@ -1132,6 +1155,29 @@ TEST_F(ModalRules, KeysReportedForAnotherFormReachTheModalForm) {
   // The Esc comes up in the lookup form once the dialog is gone: it went down in the dialog.
   RawKeyUp(Control("Edit1"), Raw(Esc));
   EXPECT_TRUE(Log.empty());
+  delete Dialog;
+}
+
+// Keys the system reports for the modal form after its result was set, while
+// its loop still handles what had come in, were typed for the form it
+// returns to: that form gets them, in order, once the loop is over.
+TEST_F(ModalRules, KeysAfterTheResultReachTheFormReturnedTo) {
+  Control("Edit1")->SetFocus();
+  std::vector<std::string> seen;
+  const int result = RunModal([&seen](TForm* dialog) {
+    dialog->OnKeyPress = [&seen, dialog](TObject*, char& key) {
+      seen.push_back("press:" + std::to_string(key));
+      dialog->SetModalResult(mrNo);
+    };
+    RawKeyDown(dialog, Raw(Esc, false, 0, 27));
+    RawKeyUp(dialog, Raw(Esc));
+    RawKeyDown(dialog, Raw(LetterA, false, 0, 'a'));
+    RawKeyUp(dialog, Raw(LetterA));
+  });
+  EXPECT_EQ(result, mrNo);
+  EXPECT_EQ(seen, (std::vector<std::string>{"press:27"}));
+  // The Esc went down in the dialog: its release is no key-up here.
+  EXPECT_EQ(Log, (std::vector<std::string>{"form:fmProbe:65", "edit:Edit1:65"}));
   delete Dialog;
 }
 

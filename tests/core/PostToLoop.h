@@ -13,6 +13,7 @@
 #include <string>
 
 class TControl;
+class TForm;
 
 // The user's input as the linked back end gets it from its system: the raw
 // events themselves on the fake back end; on Qt, key, mouse and activation
@@ -72,5 +73,11 @@ std::optional<int> WindowsLeft();
 // gone ones included: a form ended twice counts below nothing; nullopt where
 // the back end cannot tell.
 std::optional<int> ModalFormsTold();
+// From a blocking call's worker thread, as the window system delivers them
+// while the program waits for the call: its close request for Form, and the
+// letter A pressed and released in Control (input that, unlike a real key,
+// the system does not hold back for the wait).
+void SystemClosesFromWorker(TForm* Form);
+void KeyReachesFromWorker(TControl* Control);
 // The native edit's caret after its text, nothing selected.
 void PlaceCaretAtEnd(const TControl* Control);

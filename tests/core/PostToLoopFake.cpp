@@ -71,6 +71,17 @@ std::optional<int> WindowsLeft() {
   return FakeWindowsLeft();
 }
 
+void SystemClosesFromWorker(TForm* Form) {
+  FakePostSystem([Form] { RawCloseRequest(Form); });
+}
+
+void KeyReachesFromWorker(TControl* Control) {
+  FakePostSystem([Control] {
+    RawKeyDown(Control, {-38, 'A', 0, false, 'a', false});
+    RawKeyUp(Control, {-38, 'A', 0, false, 0, false});
+  });
+}
+
 // New text leaves the fake edit's caret after it.
 void PlaceCaretAtEnd(const TControl* Control) {
   Native::SetText(NativeHandleOf(Control), FakeWindowOf(Control)->Text);

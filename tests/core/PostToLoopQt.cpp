@@ -2,6 +2,7 @@
 
 #include "platform/qt/Backend.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
@@ -11,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -119,6 +121,27 @@ bool OneMessageAStep() {
 
 std::optional<int> WindowsLeft() {
   return std::nullopt;
+}
+
+// Posted to the form's window, a close request takes the path of the window
+// system's from there on.
+void SystemClosesFromWorker(TForm* Form) {
+  QCoreApplication::postEvent(NativeWidget(Form)->windowHandle(), new QCloseEvent);
+}
+
+// The key events are made where they are handled: a key event names Qt's
+// keyboard device, which belongs to the application's thread.
+void KeyReachesFromWorker(TControl* Control) {
+  QWidget* widget = NativeWidget(Control);
+  QMetaObject::invokeMethod(
+      widget,
+      [widget] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QCoreApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QCoreApplication::sendEvent(widget, &release);
+      },
+      Qt::QueuedConnection);
 }
 
 void PlaceCaretAtEnd(const TControl* Control) {

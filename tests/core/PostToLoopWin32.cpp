@@ -131,6 +131,18 @@ std::optional<int> WindowsLeft() {
   return std::nullopt;
 }
 
+// Sent messages: each returns once the waiting thread has handled it.
+void SystemClosesFromWorker(TForm* Form) {
+  SendMessageTimeoutW(NativeWindow(Form), WM_CLOSE, 0, 0, SMTO_NORMAL, 5000, nullptr);
+}
+
+void KeyReachesFromWorker(TControl* Control) {
+  HWND window = NativeWindow(Control);
+  constexpr LPARAM scanA = 0x1E << 16;
+  SendMessageTimeoutW(window, WM_KEYDOWN, 'A', scanA | 1, SMTO_NORMAL, 5000, nullptr);
+  SendMessageTimeoutW(window, WM_KEYUP, 'A', scanA | 1 | (1u << 30) | (1u << 31), SMTO_NORMAL, 5000, nullptr);
+}
+
 void PlaceCaretAtEnd(const TControl* Control) {
   HWND edit = NativeWindow(Control);
   const int length = GetWindowTextLengthW(edit);

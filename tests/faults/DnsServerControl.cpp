@@ -122,6 +122,7 @@ const char* ServerFaultName(TServerFault fault) {
     case TServerFault::None: return "answers";
     case TServerFault::NotListening: return "not listening";
     case TServerFault::NeverAnswers: return "never answers";
+    case TServerFault::Holds: return "holds the queries";
     case TServerFault::SlowAnswer: return "answers late";
     case TServerFault::ServFail: return "SERVFAIL";
     case TServerFault::Refused: return "REFUSED";
@@ -162,8 +163,19 @@ TDnsRelay::~TDnsRelay() {
 }
 
 void TDnsRelay::PassOn() {
+  std::vector<THeld> held;
+  {
+    std::lock_guard lock(FLock);
+    FMode = TMode::PassOn;
+    held.swap(FHeld);
+  }
+  for (const THeld& query : held)
+    Handle(query.Query, query.Client.data(), static_cast<unsigned>(query.Client.size()));
+}
+
+void TDnsRelay::Hold() {
   std::lock_guard lock(FLock);
-  FMode = TMode::PassOn;
+  FMode = TMode::Hold;
 }
 
 void TDnsRelay::Drop() {
@@ -212,6 +224,12 @@ void TDnsRelay::Handle(const std::string& query, const void* client, unsigned cl
   std::string from, to;
   {
     std::lock_guard lock(FLock);
+    // Held under the lock that PassOn takes them by, so none is left behind.
+    if (FMode == TMode::Hold) {
+      FHeld.push_back({query, std::string(static_cast<const char*>(client), clientLength)});
+      ++FFaulted;
+      return;
+    }
     mode = FMode;
     delay = FDelay;
     rcode = FRcode;
@@ -237,7 +255,8 @@ void TDnsRelay::Handle(const std::string& query, const void* client, unsigned cl
 
   switch (mode) {
     case TMode::PassOn:
-    case TMode::Drop: break;
+    case TMode::Drop:
+    case TMode::Hold: break;
     case TMode::Delay: {
       const auto until = TClock::now() + delay;
       while (!FStop && TClock::now() < until) std::this_thread::sleep_for(5ms);
@@ -383,6 +402,7 @@ void TDnsServerControl::Serve(TServerFault fault) {
   FRelay = std::make_unique<TDnsRelay>(DnsPort, UpstreamPort);
   switch (fault) {
     case TServerFault::NeverAnswers: FRelay->Drop(); break;
+    case TServerFault::Holds: FRelay->Hold(); break;
     case TServerFault::SlowAnswer: FRelay->Delay(SlowDelay); break;
     case TServerFault::ServFail: FRelay->Rcode(2); break;
     case TServerFault::Refused: FRelay->Rcode(5); break;

@@ -12,11 +12,13 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 enum class TServerFault {
   None,           // dnsmasq answers on port 53 itself
   NotListening,   // nothing on port 53
   NeverAnswers,   // the relay takes every query and drops it
+  Holds,          // the relay holds every query until healed, then passes it on
   SlowAnswer,     // the relay passes the answer on late, within the time-out
   ServFail,       // the relay turns every answer into SERVFAIL
   Refused,        // the relay turns every answer into REFUSED
@@ -29,15 +31,17 @@ const char* ServerFaultName(TServerFault fault);
 // Passes UDP queries from 127.0.0.1:53 to a server on another loopback port.
 class TDnsRelay {
 public:
-  enum class TMode { PassOn, Drop, Delay, Rcode, Rewrite };
+  enum class TMode { PassOn, Drop, Hold, Delay, Rcode, Rewrite };
 
   TDnsRelay(std::uint16_t listenPort, std::uint16_t upstreamPort);
   ~TDnsRelay();
   TDnsRelay(const TDnsRelay&) = delete;
   TDnsRelay& operator=(const TDnsRelay&) = delete;
 
+  // Passes on the queries held so far too.
   void PassOn();
   void Drop();
+  void Hold();
   void Delay(std::chrono::milliseconds delay);
   // Answers with only the header and question, and this response code.
   void Rcode(int code);
@@ -58,6 +62,11 @@ private:
   std::chrono::milliseconds FDelay{0};
   int FRcode = 0;
   std::string FFrom, FTo;
+  struct THeld {
+    std::string Query;
+    std::string Client;  // the client's address, as recvfrom gave it
+  };
+  std::vector<THeld> FHeld;
   std::atomic<int> FFaulted{0};
   std::atomic<bool> FStop{false};
   std::thread FThread;
@@ -96,7 +105,7 @@ public:
 
   // Brings the server up in the fault's state; what ran before is stopped by PID.
   void Serve(TServerFault fault);
-  // Puts plain service back on port 53 after any fault.
+  // Puts plain service back on port 53 after any fault; held queries are answered.
   void Heal();
 
   // Queries that met the fault at the relay.

@@ -11,6 +11,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QWindow>
 #include <QPushButton>
 #include <QTest>
 
@@ -485,6 +488,64 @@ TEST_F(Forms, ScreenCursorTakesEffectAtOnceAndReadsBack) {
   Screen->SetCursor(crDefault);
   EXPECT_EQ(Screen->Cursor(), crDefault);
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// A handler that frees its form, run inside an event of one of the form's
+// widgets as its window hands it on: the form's window is hidden at once, and
+// its widgets are deleted once that event has returned, never inside it.
+TEST(FormFreedInItsOwnEvent, GoesOnceTheEventHasReturned) {
+  struct TCase {
+    const char* Case;
+    const char* Control;
+    std::function<void(TControl*, TForm*)> Arm;
+    std::function<void(QWindow*, QPoint)> Act;  // the window, the control's centre in it
+  };
+  const auto send = [](QWindow* window, QEvent::Type type, QPoint at) {
+    QMouseEvent event(type, at, window->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &event);
+  };
+  const TCase cases[] = {
+      {"key_press_in_a_field", "Edit1",
+       [](TControl* edit, TForm* form) { edit->OnKeyPress = [form](TObject*, char&) { delete form; }; },
+       [](QWindow* window, QPoint) {
+         QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+         QCoreApplication::sendEvent(window, &press);
+       }},
+      {"click_on_a_button", "Button1",
+       [](TControl* button, TForm* form) { button->OnClick = [form](TObject*) { delete form; }; },
+       [send](QWindow* window, QPoint at) {
+         send(window, QEvent::MouseButtonPress, at);
+         send(window, QEvent::MouseButtonRelease, at);
+       }},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    auto* form = new TForm(Application);
+    form->LoadLayout(ProbeLayout, THandlerTable{.Notify = {{"ButtonClick", [](TObject*) {}}},
+                                                .Key = {{"FormKeyUp", [](TObject*, Word&, TShiftState) {}},
+                                                        {"EditKeyUp", [](TObject*, Word&, TShiftState) {}}}});
+    auto* control = static_cast<TControl*>(form->FindComponent(row.Control));
+    form->Show();
+    QPointer<QWidget> window = NativeWidget(form);
+    QPointer<QWidget> widget = NativeWidget(control);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
+    control->SetFocus();
+    row.Arm(control, form);
+    bool inEvent = false;
+    std::vector<std::string> deleted;
+    for (QWidget* watched : {window.data(), widget.data()})
+      QObject::connect(watched, &QObject::destroyed,
+                       [&deleted, &inEvent] { deleted.push_back(inEvent ? "inside the event" : "after it"); });
+    inEvent = true;
+    row.Act(window->windowHandle(), widget->mapTo(window.data(), widget->rect().center()));
+    inEvent = false;
+    EXPECT_FALSE(window && window->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_TRUE(widget.isNull());
+    EXPECT_EQ(deleted, (std::vector<std::string>{"after it", "after it"}));
+  }
 }
 
 TEST(FormLayout, UnknownHandlerNameIsRefused) {

@@ -4,11 +4,17 @@ on the accessibility bus of the session (DBUS_SESSION_BUS_ADDRESS).
 
 usage: atspi_check.py bus                waits until the accessibility bus is there
        atspi_check.py window|help|closed PID
+       atspi_check.py focus PID FIELD VALUE
 window: the lookup window is a frame named by its caption, with the two
 buttons named by their captions and the two fields by their names, in that
 order, and no modal window. help: the help shows as a modal dialog named by
 its caption, with an image named "Information" and the help text. closed: the
-help is gone and the lookup window is there as before.
+help is gone and the lookup window is there as before. focus: listens (and
+says "listening" on stdout) until the field named FIELD is reported focused,
+then, as a screen reader does on that event, reads its text and selection:
+the text is VALUE, wholly selected, and nothing the program sent about the
+move of the focus changes the field's selection or caret after the focus was
+reported (a reader would then read the line again, a part of it selected).
 
 Each check is tried again until it holds or 15 seconds have passed; then the
 program's tree as the registry gives it is printed and the status is 1.
@@ -135,9 +141,66 @@ def wait_for_bus():
     return 1
 
 
+def focus_problems(pid, field, value):
+    seen = []  # (event, field's name) of the program's events, in order
+    read = {}
+    def heard(event):
+        source = event.source
+        try:
+            if source.get_process_id() != pid:
+                return
+            name = source.get_name()
+        except GLib.Error:
+            return
+        seen.append((event.type, name))
+        if event.type == "object:state-changed:focused" and event.detail1 == 1 and name == field and not read:
+            read["at"] = len(seen) - 1
+            read["text"] = Atspi.Text.get_text(source, 0, Atspi.Text.get_character_count(source))
+            read["selections"] = [(s.start_offset, s.end_offset) for s in
+                                  (Atspi.Text.get_selection(source, i) for i in range(Atspi.Text.get_n_selections(source)))]
+            # The replies above came after whatever the program sent before
+            # them; once those are handled, below this idle's priority, all
+            # that came of the move of the focus has been heard.
+            GLib.idle_add(lambda: Atspi.event_quit(), priority=GLib.PRIORITY_LOW)
+    listener = Atspi.EventListener.new(heard)
+    kinds = ["object:state-changed:focused", "object:text-selection-changed", "object:text-caret-moved"]
+    for kind in kinds:
+        listener.register(kind)
+    # The program sends only the events it knows are listened to, which the
+    # registry tells it before answering the registration: a call answered by
+    # the program after that is the sign it knows.
+    app = application(pid)
+    if app is None:
+        return ["the program is not in the registry"]
+    app.clear_cache()
+    app.get_child_count()
+    print("listening", flush=True)
+    GLib.timeout_add_seconds(WAIT_SECONDS, lambda: Atspi.event_quit())
+    Atspi.event_main()
+    for kind in kinds:
+        listener.deregister(kind)
+    if not read:
+        return [f"the field {field!r} was never reported focused; heard {seen!r}"]
+    problems = []
+    if read["text"] != value or read["selections"] != [(0, len(value))]:
+        problems.append(f"at the focus event {field!r} reads {read['text']!r} with {read['selections']!r} selected, "
+                        f"expected {value!r} wholly selected")
+    later = [kind for kind, name in seen[read["at"] + 1:] if name == field]
+    if later:
+        problems.append(f"after {field!r} was reported focused it still sent {later!r}")
+    return problems
+
+
 def main():
     if sys.argv[1:] == ["bus"]:
         return wait_for_bus()
+    if sys.argv[1] == "focus":
+        problems = focus_problems(int(sys.argv[2]), sys.argv[3], sys.argv[4])
+        for problem in problems:
+            print(f"atspi: focus: {problem}", file=sys.stderr)
+        if not problems:
+            print(f"atspi: focus: {sys.argv[3]} read as {sys.argv[4]!r}, wholly selected, when it took the focus")
+        return 1 if problems else 0
     mode, pid = sys.argv[1], int(sys.argv[2])
     check = {"window": window_problems, "help": help_problems, "closed": closed_problems}[mode]
     deadline = time.monotonic() + WAIT_SECONDS

@@ -59,6 +59,22 @@ app_pid=$!
 wait_for_window '^Veskari  in  the Net$' || fail "window did not appear: $(cat "$workdir/app.log")"
 /usr/bin/python3 "$check" window "$app_pid" || fail "the lookup window as the registry has it (above)"
 
+# The keyboard's focus on a field, as a screen reader hears it when it is
+# reported: the whole text, selected. Each row: the field clicked first, the
+# key, the field it reaches and the text that field holds.
+lookup edit1 localhost edit2 127.0.0.1
+while read -r from key field value; do
+  click_field "$from"
+  /usr/bin/python3 "$check" focus "$app_pid" "${field//_/ }" "$value" >"$workdir/focus.out" &
+  listener=$!
+  wait_for 10 "the listener" grep -q '^listening$' "$workdir/focus.out" || fail "the focus listener did not start"
+  xdotool key "$key"
+  wait "$listener" || fail "$key onto ${field//_/ } (above)"
+done <<'ROWS'
+edit1 Tab IPv4_address 127.0.0.1
+edit2 shift+Tab Host_name localhost
+ROWS
+
 click_field edit1
 xdotool key F1
 timeout 10 xdotool search --sync --onlyvisible --name '^К Вашему сведению :$' >/dev/null ||

@@ -2,8 +2,9 @@
 # The real program started where no display can be opened: it must print one
 # line on stderr naming the display and why (nothing named, an X display or a
 # Wayland compositor that does not answer, a platform plugin that is not
-# there), nothing on stdout, and end with status 1 within seconds: no abort,
-# no core file, nothing from the toolkit or libwayland. Run inside
+# there, a server that refuses the client, drops the connection or never
+# answers), nothing on stdout, and end with status 1 within 5 seconds: no
+# abort, no core file, nothing from the toolkit, libxcb or libwayland. Run inside
 # scripts/sandbox, whose private X socket directory makes sure no display
 # answers; the rows with the Wayland plugin taken away hide it in the
 # sandbox's own mount namespace.
@@ -14,8 +15,35 @@ set -euo pipefail
 . "$(dirname -- "${BASH_SOURCE[0]}")/../../scripts/lib/prelude.sh"
 exe=$(readlink -f -- "$1")
 workdir=$(mktemp -d)
-trap 'rm -rf "$workdir"' EXIT
+servers=()
+end_servers() {
+  local pid
+  for pid in "${servers[@]}"; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  rm -rf "$workdir"
+}
+trap end_servers EXIT
 failures=0
+
+# A server on the socket $2 that takes every connection and then, by $1,
+# drops it at once or never answers on it.
+serve_socket() {
+  /usr/bin/python3 -c '
+import socket, sys
+mode, path = sys.argv[1:]
+server = socket.socket(socket.AF_UNIX)
+server.bind(path)
+server.listen(16)
+held = []
+while True:
+    client, _ = server.accept()
+    (client.close if mode == "drop" else lambda: held.append(client))()
+' "$1" "$2" &
+  servers+=($!)
+  wait_for 5 "a server on $2" test -S "$2" || exit 1
+}
 
 # Runs the program with env's arguments $2 and checks the line holds $3.
 expect_no_display() {
@@ -75,6 +103,35 @@ expect_no_display wayland_asked_for_unreachable "$in_runtime QT_QPA_PLATFORM=way
 expect_no_display neither_reachable "-u QT_QPA_PLATFORM $in_runtime DISPLAY=:9 WAYLAND_DISPLAY=wayland-9" \
   '"wayland-9": '"$runtime/wayland-9: No such file or directory; cannot open display \":9\""
 expect_no_display unknown_plugin "QT_QPA_PLATFORM=nosuch DISPLAY=:9" '"nosuch": no Qt platform plugin'
+
+# Servers there that will not serve: a compositor that accepts and then drops
+# the connection (crashing, restarting) or never answers; an X server that
+# closes at once, never answers, or turns away a client without its cookie.
+serve_socket drop "$runtime/wayland-drops"
+serve_socket hold "$runtime/wayland-silent"
+serve_socket drop /tmp/.X11-unix/X61
+serve_socket hold /tmp/.X11-unix/X62
+# shellcheck source=../../scripts/xvfb
+. "$root/scripts/xvfb"
+xauth -q -f "$workdir/server.auth" add :63 . "$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')"
+xvfb_start "$workdir/xvfb.log" :63 "" -auth "$workdir/server.auth" || exit 1
+servers+=("$xvfb_pid")
+: >"$workdir/no.auth"
+wayland_only="-u QT_QPA_PLATFORM -u DISPLAY $in_runtime"
+expect_no_display wayland_connection_dropped "$wayland_only WAYLAND_DISPLAY=wayland-drops" \
+  '"wayland-drops": the compositor closed the connection'
+expect_no_display wayland_never_answers "$wayland_only WAYLAND_DISPLAY=wayland-silent" \
+  '"wayland-silent": no answer within'
+expect_no_display x_closes_at_once "-u QT_QPA_PLATFORM -u WAYLAND_DISPLAY DISPLAY=:61" \
+  '":61": the X server closed the connection'
+expect_no_display x_never_answers "-u QT_QPA_PLATFORM -u WAYLAND_DISPLAY DISPLAY=:62" '":62": no answer within'
+expect_no_display x_never_answers_after_wayland "-u QT_QPA_PLATFORM $in_runtime WAYLAND_DISPLAY=wayland-9 DISPLAY=:62" \
+  '":62": no answer within'
+expect_no_display x_refuses_the_client "-u QT_QPA_PLATFORM -u WAYLAND_DISPLAY XAUTHORITY=$workdir/no.auth DISPLAY=:63" \
+  '":63": the X server refused the connection: Authorization required'
+expect_no_display x_refuses_the_client_after_wayland \
+  "-u QT_QPA_PLATFORM $in_runtime XAUTHORITY=$workdir/no.auth WAYLAND_DISPLAY=wayland-9 DISPLAY=:63" \
+  'No such file or directory; cannot open display ":63": the X server refused the connection: Authorization required'
 expect_no_display unknown_plugin_then_x "QT_QPA_PLATFORM=nosuch;xcb DISPLAY=:9" \
   '"nosuch": no Qt platform plugin of that name is installed; cannot open display ":9"'
 

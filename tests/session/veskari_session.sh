@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The real program on a real X server, driven by real X key and pointer events:
 # a forward lookup read back through the clipboard, a reverse one, the help
-# dialog shown and closed, then Esc must end the program with status 0; the
-# window carries the package's icon.
+# dialog shown transient for the window and closed, then Esc must end the
+# program with status 0; the window carries the package's icon.
 set -euo pipefail
 exe=$1
 here=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")" && pwd -P)
@@ -24,7 +24,8 @@ lookup edit2 127.0.3.25 edit1 mail.example.test
 # A name IDNA 2003 would give another form, which the zone answers otherwise
 # (tests/support/IdnaRows.h).
 lookup_pasted edit1 βόλος.veskari.test edit2 127.0.11.1
-help_and_close "$app_pid"
+# The help is transient for the lookup window.
+help_owned=yes help_and_close "$app_pid"
 quit_with_esc "$app_pid"
 status=0
 wait "$app_pid" || status=$?

@@ -8,8 +8,14 @@
 # - With the help shown, a close request to the lookup window does nothing;
 #   Esc, Enter and the help's own close request close the help, and the
 #   program runs on until the lookup window's close request.
+# - The help is the lookup window's child (xdg_toplevel.set_parent), and an
+#   Esc right after the one that closes it reaches the lookup window.
 # - With server-side frames and with the frame Qt draws itself, the client
 #   area is 245 x 83 and the frame lies around it.
+# - While the DNS server holds a lookup, the client takes and draws the
+#   compositor's new size; the keys and the close request sent meanwhile
+#   come after the lookup, in their order. (sway pings a client only when
+#   one of its windows is made, so no ping can come during a lookup.)
 #
 # usage: wayland_session.sh EXE
 set -euo pipefail
@@ -18,7 +24,7 @@ set -euo pipefail
 exe=$(readlink -f -- "$1")
 fail() { echo "wayland session: $*" >&2; exit 1; }
 [ -n "${VESKARI_SANDBOX:-}" ] || fail "run inside scripts/sandbox"
-for tool in sway swaymsg wtype jq; do
+for tool in sway swaymsg wtype jq python3; do
   command -v "$tool" >/dev/null || fail "$tool not found (scripts/packages.txt)"
 done
 
@@ -139,6 +145,33 @@ shown "$main_title" || fail "the help's close request took the lookup window awa
 close_request "$main_title"
 expect_exit_0 "close request after the help"
 echo "wayland session: under the help the close request did nothing; Esc, Enter and its own close request closed the help; then the close request ended the program with status 0"
+
+# The help is the lookup window's child: the client says so before it shows
+# the help (xdg_toplevel.set_parent naming the lookup window's toplevel), and
+# as it closes the focus is back at once: an Esc typed right after the one
+# that closes the help ends the program.
+WAYLAND_DEBUG=client "$exe" >"$workdir/app.log" 2>"$workdir/protocol.log" &
+app_pid=$!
+wait_shown "$main_title" "start with the protocol logged"
+wtype -k F1
+wait_shown "$help_title" "F1 with the protocol logged"
+toplevel_titled() {
+  sed -n "s/.* -> \(xdg_toplevel@[0-9]*\)\.set_title(\"$1\")\$/\1/p" "$workdir/protocol.log" | tail -n 1
+}
+main_toplevel=$(toplevel_titled "$main_title")
+help_toplevel=$(toplevel_titled "$help_title")
+[ -n "$main_toplevel" ] && [ -n "$help_toplevel" ] || fail "no toplevels titled as the windows in the protocol log"
+parents=$(sed -n "s/.* -> $help_toplevel\.set_parent(\(.*\))\$/\1/p" "$workdir/protocol.log")
+[ "$(echo "$parents" | tail -n 1)" = "$main_toplevel" ] ||
+  fail "the help ($help_toplevel) was given the parent '${parents:-none}', not the lookup window's $main_toplevel"
+wtype -k Escape -k Escape
+wait_for 10 "the program to end" process_gone "$app_pid" ||
+  fail "the Esc right after the one that closed the help did not end the program"
+status=0
+wait "$app_pid" || status=$?
+app_pid=
+[ "$status" -eq 0 ] || fail "the two Escs: the program ended with status $status: $(cat "$workdir/app.log")"
+echo "wayland session: the help's toplevel has the lookup window's for its parent; Esc, Esc closed it and then the program"
 stop
 
 # frame | sway's border for the window. sway gives the size the window asks
@@ -167,3 +200,60 @@ for row in "server_frame|normal" "client_frame|csd"; do
   stop
   echo "wayland session: $frame: a client area of 245x83 in a window of ${width}x$height"
 done
+
+# A lookup that the DNS server holds (the sandbox's dnsmasq passes the
+# queries for held.veskari.test on to 127.0.0.1:5399, where held_dns.py
+# holds the first until told). Meanwhile the compositor asks for another
+# size, which the client acknowledges and draws at; the keys typed and the
+# close request that follow come after the lookup, in their order: the
+# typed address is looked up, then the program ends with status 0.
+here=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")" && pwd -P)
+python3 "$here/held_dns.py" 5399 "$workdir/dns_ready" "$workdir/dns_held" &
+holder_pid=$!
+trap 'stop; kill "$holder_pid" 2>/dev/null || true; rm -rf "$workdir"' EXIT
+for _ in $(seq 200); do [ -e "$workdir/dns_ready" ] && break; sleep 0.05; done
+[ -e "$workdir/dns_ready" ] || fail "the holding DNS server did not start"
+# The resolver's own time-out only ends a lookup the session never lets go.
+start_sway held 'for_window [app_id="veskari"] floating enable'
+RES_OPTIONS='timeout:9 attempts:1' WAYLAND_DEBUG=1 "$exe" >/dev/null 2>"$workdir/protocol.log" &
+app_pid=$!
+wait_shown "$main_title" "start for the held lookup"
+# Button1, Button2, then Edit1, whose text the keyboard's focus selects.
+wtype -k Tab -k Tab
+wtype held.veskari.test
+wtype -k Return
+for _ in $(seq 200); do [ -e "$workdir/dns_held" ] && break; sleep 0.05; done
+[ -e "$workdir/dns_held" ] || fail "held lookup: Enter sent no query on to the holding server"
+mark=$(wc -l <"$workdir/protocol.log")
+swaymsg "[pid=$app_pid] resize set 300 px 120 px" >/dev/null
+drawn=
+for _ in $(seq 100); do
+  after=$(tail -n +"$((mark + 1))" "$workdir/protocol.log")
+  if grep -q -- '-> xdg_surface@[0-9]*\.ack_configure' <<<"$after" &&
+    grep -q -- '-> wl_surface@[0-9]*\.attach' <<<"$after"; then
+    drawn=1
+    break
+  fi
+  sleep 0.05
+done
+[ -n "$drawn" ] || fail "held lookup: the client neither acknowledged the compositor's new size nor drew at it"
+# Into Edit2, over the answer the lookup is to write there first.
+wtype -k Tab
+wtype 127.0.3.25
+wtype -k Return
+close_request "$main_title"
+reverse='query\[PTR\] 25\.3\.0\.127\.in-addr\.arpa'
+# wtype returns once the compositor has the keys; sway passes the close on at once.
+alive "held lookup: keys and close request during the lookup"
+grep -q "$reverse" "$VESKARI_DNSMASQ_LOG" && fail "held lookup: the keys typed during the lookup were handled inside it"
+kill -USR1 "$holder_pid"
+for _ in $(seq 200); do grep -q "$reverse" "$VESKARI_DNSMASQ_LOG" && break; sleep 0.05; done
+grep -q "$reverse" "$VESKARI_DNSMASQ_LOG" || fail "held lookup: the address typed during the lookup was never looked up"
+for _ in $(seq 200); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.05; done
+kill -0 "$app_pid" 2>/dev/null && fail "held lookup: the close request during the lookup was lost"
+status=0
+wait "$app_pid" || status=$?
+app_pid=
+[ "$status" -eq 0 ] || fail "held lookup: the program ended with status $status"
+stop
+echo "wayland session: during a held lookup the client took and drew the compositor's new size; the keys and the close request came after it, in their order"

@@ -4,7 +4,8 @@
 # A caller may set before use: client_x and client_y, where the client area
 # starts in the X window (0 0: the window is the client area); select_keys,
 # the keys that select a field's whole text; window_wait, the seconds to wait
-# for a window.
+# for a window; help_owned, "yes" where the help must be transient for the
+# lookup window (WM_TRANSIENT_FOR).
 # shellcheck source=../../scripts/lib/prelude.sh
 . "$(dirname -- "${BASH_SOURCE[0]}")/../../scripts/lib/prelude.sh"
 # shellcheck source=../../scripts/xvfb
@@ -108,6 +109,11 @@ help_and_close() {
   local help
   help=$(timeout 10 xdotool search --sync --onlyvisible --name "$caption" | head -n 1) ||
     fail "F1 showed no dialog titled 'К Вашему сведению :'"
+  if [ "${help_owned:-}" = yes ]; then
+    local owner
+    owner=$(xprop -id "$help" WM_TRANSIENT_FOR | sed -n 's/.*window id # //p')
+    [ "$((owner))" = "$((window))" ] || fail "the help is transient for '${owner:-no window}', not the lookup window $window"
+  fi
   xdotool key Escape
   wait_for 5 "the help to close" window_gone "$caption" || fail "Esc did not close the help dialog $help"
   # A lookup after it: the program takes X events in order, so once it

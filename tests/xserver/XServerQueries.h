@@ -2,6 +2,7 @@
 // from the program's (Xlib's names clash with the platform's, so kept apart).
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -22,3 +23,13 @@ struct TShownCursor {
 
 TShownCursor ShownCursor();
 bool WarpPointerTo(int x, int y);
+
+// Sends the window manager's _NET_WM_PING to Window (an X window id); true
+// when its reply reaches the root window within Timeout.
+bool AnswersPing(unsigned long Window, std::chrono::milliseconds Timeout);
+// The screen's pixels in the rectangle as shown now, row by row.
+std::vector<unsigned long> ScreenPixels(int X, int Y, int Width, int Height);
+// Maps a window of one colour over the rectangle, above all others, until the
+// screen shows it there, then takes it away; false when it never showed
+// within Timeout.
+bool CoverAndUncover(int X, int Y, int Width, int Height, std::chrono::milliseconds Timeout);
