@@ -26,13 +26,24 @@ ExternalProject_Add(libidn2_win32_build
   SOURCE_DIR ${prefix}/source-${VESKARI_LIBIDN2_VERSION}
   INSTALL_DIR ${installed}
   DOWNLOAD_COMMAND ${PROJECT_SOURCE_DIR}/scripts/debian-source libidn2 ${VESKARI_LIBIDN2_VERSION} <SOURCE_DIR>
-  # Sections of their own, so the program's link keeps only the tables it reaches.
+  # Small code, sections of their own so that the program's link keeps only
+  # the functions and tables it reaches, and no unwind tables: no exception
+  # passes through C code.
   CONFIGURE_COMMAND <SOURCE_DIR>/configure --build=${build_triplet} --host=i686-w64-mingw32
-    CC=${CMAKE_C_COMPILER} "CFLAGS=-O2 -ffunction-sections -fdata-sections"
+    CC=${CMAKE_C_COMPILER} "CFLAGS=-Os -ffunction-sections -fdata-sections -fno-asynchronous-unwind-tables"
     --prefix=<INSTALL_DIR> --disable-shared --enable-static --disable-nls --disable-doc --disable-gtk-doc
     --disable-gcc-warnings --disable-valgrind-tests --disable-code-coverage --without-libiconv-prefix
   BUILD_COMMAND ${make} -C gl COMMAND ${make} -C unistring COMMAND ${make} -C lib
+  # The conversions from and to the locale's character set, which the program
+  # never calls (it hands libidn2 UTF-8), leave the archive: their members
+  # would pull the C run-time's printf family in, whose unwind tables keep
+  # all of it (25 KB) through the link's garbage collection. A call of one
+  # of them fails at link time.
   INSTALL_COMMAND ${make} -C lib install
+    COMMAND ${CMAKE_AR} d <INSTALL_DIR>/lib/libidn2.a libunistring_la-localcharset.o
+      libunistring_la-striconveh.o libunistring_la-striconveha.o libunistring_la-u8-conv-from-enc.o
+      libunistring_la-u8-strconv-from-enc.o libunistring_la-u8-strconv-from-locale.o
+      libunistring_la-u8-strconv-to-enc.o libunistring_la-u8-strconv-to-locale.o
   BUILD_BYPRODUCTS ${installed}/lib/libidn2.a
   # $(MAKE) passes make's jobs on only when the build steps log to the console.
   LOG_DOWNLOAD ON LOG_CONFIGURE ON LOG_OUTPUT_ON_FAILURE ON

@@ -22,7 +22,10 @@ std::string ProgramNameOf(const std::string& Path) {
 }  // namespace
 
 void PlatformFailure(const std::string& Why) {
-  std::fprintf(stderr, "%s: %s\n", ProgramName.empty() ? "veskari" : ProgramName.c_str(), Why.c_str());
+  // One write of the whole line, by no formatting routine: on Windows the C
+  // run-time's printf family costs the program 25 KB.
+  const std::string line = (ProgramName.empty() ? "veskari" : ProgramName) + ": " + Why + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);
   // Nothing half started is to be torn down: the toolkit may be inside its own start.
   std::_Exit(1);

@@ -31,6 +31,20 @@ struct THost {
   std::vector<std::string> Addresses;
 };
 
+// A copy of the system's host entry, of whichever system's type: the entry
+// itself is the system's, overwritten by its next lookup.
+template <class TSystemHost>
+THost CopyOf(const TSystemHost& Host) {
+  THost host;
+  if (Host.h_name) host.Name = Host.h_name;
+  for (char** alias = Host.h_aliases; alias && *alias; ++alias) host.Aliases.emplace_back(*alias);
+  host.AddressType = Host.h_addrtype;
+  host.AddressLength = Host.h_length < 0 ? 0 : Host.h_length;
+  for (char** address = Host.h_addr_list; address && *address; ++address)
+    host.Addresses.emplace_back(*address, static_cast<std::size_t>(host.AddressLength));
+  return host;
+}
+
 // Each gives 0 (or the value) on success and sets Error on failure.
 int Startup(std::uint16_t Requested, TStartup& Info);
 int Cleanup(int& Error);

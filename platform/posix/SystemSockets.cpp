@@ -42,14 +42,7 @@ std::optional<THost> Copied(const hostent* Host, int& Error) {
     Error = ResolverError(h_errno);
     return std::nullopt;
   }
-  THost host;
-  if (Host->h_name) host.Name = Host->h_name;
-  for (char** alias = Host->h_aliases; alias && *alias; ++alias) host.Aliases.emplace_back(*alias);
-  host.AddressType = Host->h_addrtype;
-  host.AddressLength = Host->h_length < 0 ? 0 : Host->h_length;
-  for (char** address = Host->h_addr_list; address && *address; ++address)
-    host.Addresses.emplace_back(*address, static_cast<std::size_t>(host.AddressLength));
-  return host;
+  return CopyOf(*Host);
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 // (Windows.cpp), and a dialog frame has none, which a class icon would give it.
 #include "platform/win32/Backend.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
 const wchar_t FormClassName[] = L"VeskariForm";
 
 HICON ProgramIcon(int WidthMetric, int HeightMetric) {
@@ -32,4 +36,24 @@ bool Native::Startup(const char*, std::string& Failure) {
 void Native::Shutdown() {
   FreeMessageFont();
   UnregisterClassW(FormClassName, GetModuleHandleW(nullptr));
+}
+
+// The C++ run-time's default end for an exception nobody catches, in place of
+// its own, which links the whole name demangler (46 KB) to name the
+// exception's type on a standard error that a windowed program has not.
+void __gnu_cxx::__verbose_terminate_handler() {
+  if (const std::exception_ptr current = std::current_exception()) {
+    try {
+      std::rethrow_exception(current);
+    } catch (const std::exception& exception) {
+      std::fputs("terminate called after throwing an exception\n  what():  ", stderr);
+      std::fputs(exception.what(), stderr);
+      std::fputs("\n", stderr);
+    } catch (...) {
+      std::fputs("terminate called after throwing an exception\n", stderr);
+    }
+  } else {
+    std::fputs("terminate called without an active exception\n", stderr);
+  }
+  std::abort();
 }

@@ -164,7 +164,13 @@ help_toplevel=$(toplevel_titled "$help_title")
 parents=$(sed -n "s/.* -> $help_toplevel\.set_parent(\(.*\))\$/\1/p" "$workdir/protocol.log")
 [ "$(echo "$parents" | tail -n 1)" = "$main_toplevel" ] ||
   fail "the help ($help_toplevel) was given the parent '${parents:-none}', not the lookup window's $main_toplevel"
-wtype -k Escape -k Escape
+# The second Esc goes the moment the compositor has taken the help away: a
+# compositor that gives the focus back late, or a client that never asks for
+# it, loses that Esc. (Two Escs in one burst, before the client has read the
+# first, race the compositor's own routing of keys to a surface being gone.)
+wtype -k Escape
+wait_gone "$help_title" "the first Esc with the protocol logged"
+wtype -k Escape
 wait_for 10 "the program to end" process_gone "$app_pid" ||
   fail "the Esc right after the one that closed the help did not end the program"
 status=0
