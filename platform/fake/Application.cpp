@@ -3,12 +3,14 @@
 
 #include <condition_variable>
 #include <deque>
+#include <utility>
 #include <mutex>
 
 namespace {
 
 std::deque<std::function<void()>> Queue;
 bool QuitAsked = false;
+std::string Refusal;
 // The system's messages, which a wait for a blocking call handles; any thread may post them.
 std::mutex SystemLock;
 std::condition_variable SystemWake;
@@ -28,24 +30,35 @@ void FakePost(std::function<void()> Message) {
   Queue.push_back(std::move(Message));
 }
 
-int FakePending() {
-  return static_cast<int>(Queue.size());
+void FakeResetScreen();
+void FakeResetWindows();
+
+void FakeRefuseNext(const std::string& Why) {
+  Refusal = Why;
 }
 
-void FakeResetScreen();
+// The refusal asked for, once.
+bool FakeRefused(std::string& Failure) {
+  if (Refusal.empty()) return false;
+  Failure = std::exchange(Refusal, std::string());
+  return true;
+}
 
 void FakeReset() {
   Queue.clear();
+  QuitAsked = false;
+  Refusal.clear();
   {
     const std::lock_guard<std::mutex> lock(SystemLock);
     SystemQueue.clear();
   }
   FakeResetScreen();
+  FakeResetWindows();
   FakeSetStarterShowState(TShowState::Normal);
 }
 
-bool Native::Startup(const char*, std::string&) {
-  return true;
+bool Native::Startup(const char*, std::string& Failure) {
+  return !FakeRefused(Failure);
 }
 
 void Native::Shutdown() {

@@ -1,7 +1,10 @@
 // The in-memory back end: windows are records, input is whatever a test
 // hands to the raw events, and the message queue is a list of tasks the test
-// posts. Nothing waits (but a blocking call's wait for its worker), sleeps or
-// draws, so the core's rules run the same on every machine. Only this back end's files and the core's tests include this.
+// posts. It keeps no rule of its own; where a real system reports back what
+// it was told (a form's new bounds), it does too. Nothing waits (but a
+// blocking call's wait for its worker), sleeps or draws, so the core's rules
+// run the same on every machine. Only this back end's files and the core's
+// tests include this.
 #pragma once
 
 #include "platform/common/Native.h"
@@ -9,6 +12,9 @@
 
 #include <functional>
 #include <string>
+
+// A colour no window was told of, so what the core never sets shows.
+constexpr TColor FakeNeverTold = 0x7F000000;
 
 struct TNativeControl {
   TControl* Control = nullptr;
@@ -21,8 +27,8 @@ struct TNativeControl {
   std::string FontName;
   int FontHeight = 0;
   bool MessageFont = false;
-  TColor Color = clBtnFace;
-  TColor TextColor = clWindowText;
+  TColor Color = FakeNeverTold;
+  TColor TextColor = FakeNeverTold;
   // The colours as drawn: a system colour as the scheme gave it when it was set.
   TRgb DrawnColor{};
   TRgb DrawnTextColor{};
@@ -44,16 +50,22 @@ void FakePost(std::function<void()> Message);
 // thread: handled by the loops before the posted ones, and by a wait for a
 // blocking call, which leaves the posted ones queued.
 void FakePostSystem(std::function<void()> Message);
-// The messages still waiting.
-int FakePending();
-// The cursor as the screen shows it, and how many times it changed.
+// The cursor as the screen shows it, and how many times the program set it.
 TCursor FakeCursor();
-int FakeCursorChanges();
+int FakeCursorsSet();
+// The window system refuses the next start-up or window with Why, as one with
+// no display or no resources left does.
+void FakeRefuseNext(const std::string& Why);
+// Forms shown modally (BeginModal) and never ended (EndModal), gone ones too.
+int FakeModalFormsTold();
+// The records made and not destroyed, since the start of the program.
+int FakeWindowsLeft();
 // How the program's starter asks its first window to be shown, until FakeReset.
 void FakeSetStarterShowState(TShowState State);
 // The record behind a control.
 const TNativeControl* FakeWindowOf(const TControl* Control);
-// Forgets the queue and the counters, between tests.
+// Back to the state of a fresh start, between tests: no message waiting, no
+// window known, active or focused, the default cursor, screen and font.
 void FakeReset();
 
 // The fake screen and message font: one monitor of 1024 x 768 at 96 pixels

@@ -8,7 +8,7 @@
 namespace {
 
 TCursor Cursor = crDefault;
-int CursorChanges = 0;
+int CursorsSet = 0;
 TRect Primary{0, 0, FakeScreenWidth, FakeScreenHeight};
 int ScreenPixelsPerInch = 96;
 int Scheme = 0;
@@ -19,13 +19,13 @@ TCursor FakeCursor() {
   return Cursor;
 }
 
-int FakeCursorChanges() {
-  return CursorChanges;
+int FakeCursorsSet() {
+  return CursorsSet;
 }
 
 void Native::SetCursor(TCursor Value) {
   Cursor = Value;
-  ++CursorChanges;
+  ++CursorsSet;
 }
 
 void FakeSetScreen(const TRect& PrimaryMonitor, int PixelsPerInch) {
@@ -107,6 +107,6 @@ TRgb DrawnColorOf(TColor Color) {
 void FakeResetScreen() {
   Scheme = 0;
   Cursor = crDefault;
-  CursorChanges = 0;
+  CursorsSet = 0;
   FakeSetScreen({0, 0, FakeScreenWidth, FakeScreenHeight}, 96);
 }

@@ -1,7 +1,8 @@
 // The fake back end's windows: records that keep what the core set. Showing a
 // form activates it, as a window system does; the form that loses the
 // activation hears of it, and the one that takes it gets the focus unless one
-// of its controls has it. Each control that takes the focus is reported.
+// of its controls has it. Each control that takes the focus is reported, and
+// each placing of a form.
 #include "platform/fake/Backend.h"
 
 #include <algorithm>
@@ -12,6 +13,8 @@ namespace {
 std::vector<TNativeControl*> Forms;  // in the order of creation
 TNativeControl* Active = nullptr;
 TNativeControl* Focus = nullptr;
+int ModalBegun = 0;
+int Records = 0;  // made and not destroyed; not reset, as the windows live on
 TShowState StarterState = TShowState::Normal;
 
 TNativeControl* FormRecordOf(TNativeControl* Handle) {
@@ -50,8 +53,27 @@ const TNativeControl* FakeWindowOf(const TControl* Control) {
   return NativeHandleOf(Control);
 }
 
-TNativeControl* Native::Create(TControl* Control, TControlKind Kind, TNativeControl* Parent, std::string&) {
+void FakeResetWindows() {
+  Forms.clear();
+  Active = nullptr;
+  Focus = nullptr;
+  ModalBegun = 0;
+}
+
+int FakeWindowsLeft() {
+  return Records;
+}
+
+int FakeModalFormsTold() {
+  return ModalBegun;
+}
+
+bool FakeRefused(std::string& Failure);
+
+TNativeControl* Native::Create(TControl* Control, TControlKind Kind, TNativeControl* Parent, std::string& Failure) {
+  if (FakeRefused(Failure)) return nullptr;
   auto* native = new TNativeControl;
+  ++Records;
   native->Control = Control;
   native->Kind = Kind;
   native->Parent = Parent;
@@ -64,9 +86,19 @@ void Native::Destroy(TNativeControl* Handle) {
   if (Handle == Focus) Focus = nullptr;
   if (Handle->Kind == TControlKind::ckForm) {
     std::erase(Forms, Handle);
-    if (Handle == Active) Active = nullptr;
     if (Focus && Focus->Parent == Handle) Focus = nullptr;
+    // The going window hears nothing more; the activation passes to the last
+    // shown window still visible, as the system passes it.
+    if (Handle == Active) {
+      Active = nullptr;
+      for (auto it = Forms.rbegin(); it != Forms.rend(); ++it)
+        if ((*it)->Visible) {
+          ActivateRecord(*it);
+          break;
+        }
+    }
   }
+  --Records;
   delete Handle;
 }
 
@@ -74,9 +106,12 @@ void Native::SetControlBounds(TNativeControl* Handle, const TRect& Bounds) {
   Handle->Bounds = Bounds;
 }
 
+// Placed by its client area and reported back at once, as Qt places a
+// top-level widget and tells of its move and resize.
 void Native::SetFormBounds(TNativeControl* Handle, const TFormRects& Rects) {
   Handle->Bounds = Rects.Outer;
   Handle->Client = Rects.Client;
+  RawFormBoundsChanged(static_cast<TForm*>(Handle->Control), TRectKind::Client, Rects.Client);
 }
 
 void Native::SetText(TNativeControl* Handle, const std::string& Text) {
@@ -190,10 +225,13 @@ TForm* Native::ActiveForm() {
   return Active ? static_cast<TForm*>(Active->Control) : nullptr;
 }
 
+// A hidden window takes no focus: what is to have it once shown is the core's to keep.
 void Native::SetFocus(TNativeControl* Handle) {
+  TNativeControl* form = FormRecordOf(Handle);
+  if (!form->Visible) return;
   Focus = Handle;
   if (Handle->Parent) RawControlFocused(Handle->Control);
-  if (TNativeControl* form = FormRecordOf(Handle); form->Visible) ActivateRecord(form);
+  ActivateRecord(form);
 }
 
 bool Native::HasFocus(const TNativeControl* Handle) {
@@ -217,10 +255,12 @@ void Native::SetOwner(TNativeControl* Form, TNativeControl* Owner) {
 
 void Native::BeginModal(TNativeControl* Form) {
   Form->Modal = true;
+  ++ModalBegun;
   Show(Form, TShowState::Normal);
 }
 
 void Native::EndModal(TNativeControl* Form) {
+  --ModalBegun;
   Form->Modal = false;
   Hide(Form);
 }

@@ -3,7 +3,9 @@
 // checks holds for all.
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
+#include "platform/Random.h"
 #include "platform/SysUtils.h"
+#include "platform/WinSock.h"
 #include "platform/common/BlockingCall.h"
 #include "platform/common/Native.h"
 #include "platform/common/SystemColors.h"
@@ -14,8 +16,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -29,24 +31,53 @@ void PrintTo(const TRect& Rect, std::ostream* Out) {
 
 namespace {
 
-// One key as both back ends report it: an identity for the physical key and its code.
+// One key as the back ends report it: an identity for the physical key (the
+// X11 key code, negated, as the Qt back end makes it), its code and the
+// character it gives.
 struct TKey {
   int Identity;
   Word Code;
+  char Char;
 };
-constexpr TKey Enter{-36, vkReturn};
-constexpr TKey Esc{-9, vkEscape};
-constexpr TKey Space{-65, vkSpace};
-constexpr TKey Tab{-23, vkTab};
-constexpr TKey LetterA{-38, 'A'};
+constexpr TKey Enter{-36, vkReturn, 13};
+constexpr TKey Esc{-9, vkEscape, 27};
+constexpr TKey Space{-65, vkSpace, ' '};
+constexpr TKey Tab{-23, vkTab, 9};
+constexpr TKey LetterA{-38, 'A', 'a'};
 
-enum class TStep { Down, Repeat, Up, Deactivate, MouseDown };
+// RepeatUp: the release of an auto-repeat pair, as X11 sends while a key is held.
+// FocusForm: the system puts the focus on the form's own window.
+enum class TStep { Down, Repeat, RepeatUp, Up, Deactivate, Click, FocusForm };
 struct TEventStep {
   TStep Step;
   const char* Target;
   TKey Key;
 };
 
+// The probe layout's handlers, doing nothing.
+THandlerTable ProbeHandlers() {
+  return THandlerTable{.Notify = {{"ButtonClick", [](TObject*) {}}},
+                       .Key = {{"FormKeyUp", [](TObject*, Word&, TShiftState) {}},
+                               {"EditKeyUp", [](TObject*, Word&, TShiftState) {}}}};
+}
+
+TRect BoundsOf(const TControl* Control) {
+  return {Control->Left(), Control->Top(), Control->Width(), Control->Height()};
+}
+
+// The probe layout with handlers that do nothing.
+std::unique_ptr<TForm> LoadedProbe() {
+  auto form = std::make_unique<TForm>(Application);
+  form->LoadLayout(ProbeLayout, ProbeHandlers());
+  return form;
+}
+
+// |2 * offset + size - room| <= 1: the window lies in the middle of the room, to the pixel.
+bool CentredIn(int offset, int size, int room) {
+  return std::abs(2 * offset + size - room) <= 1;
+}
+
+// A form shown with the probe's layout, its handlers logging what they see.
 class CoreRules : public testing::Test {
 protected:
   void SetUp() override {
@@ -64,32 +95,15 @@ protected:
                                    .Key = {{"FormKeyUp", log("form")}, {"EditKeyUp", log("edit")}}});
     Form->Show();
     // The window system activates a new window in its own time.
-    for (int i = 0; i < 500 && Native::ActiveForm() != Form.get(); ++i) {
-      Application->ProcessMessages();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    ASSERT_EQ(Native::ActiveForm(), Form.get());
+    ASSERT_TRUE(WaitUntil([this] { return Native::ActiveForm() == Form.get(); }));
   }
-  void TearDown() override {
-    Form.reset();
-    Screen->SetCursor(crDefault);
-    DropPostedMessages();
-  }
+  void TearDown() override { Form.reset(); }
 
   TControl* Control(const char* name) { return static_cast<TControl*>(Form->FindComponent(name)); }
-  // Handles messages until Done holds or a second has passed; Done's last
-  // answer. A window system activates and focuses in its own time.
-  static bool Eventually(const std::function<bool()>& Done) {
-    for (int i = 0; i < 500 && !Done(); ++i) {
-      Application->ProcessMessages();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return Done();
-  }
   // The name of the form's focused control once it is Wanted, else the last one seen.
   static std::string NameOfFocused(TForm* Form, const char* Wanted) {
     std::string name;
-    Eventually([&] {
+    WaitUntil([&] {
       TControl* focused = Form->ActiveControl();
       name = focused ? focused->Name() : "none";
       return name == Wanted;
@@ -106,11 +120,13 @@ protected:
     for (const TEventStep& step : steps) {
       TControl* target = Target(step.Target);
       switch (step.Step) {
-        case TStep::Down: RawKeyDown(target, Raw(step.Key)); break;
-        case TStep::Repeat: RawKeyDown(target, Raw(step.Key, true)); break;
-        case TStep::Up: RawKeyUp(target, Raw(step.Key)); break;
-        case TStep::Deactivate: RawDeactivated(Form.get()); break;
-        case TStep::MouseDown: RawMouseDown(target, TMouseButton::mbLeft); break;
+        case TStep::Down: DeliverKey(target, Raw(step.Key, false, 0, step.Key.Char), false); break;
+        case TStep::Repeat: DeliverKey(target, Raw(step.Key, true, 0, step.Key.Char), false); break;
+        case TStep::RepeatUp: DeliverKey(target, Raw(step.Key, true), true); break;
+        case TStep::Up: DeliverKey(target, Raw(step.Key), true); break;
+        case TStep::Deactivate: DeliverDeactivation(Form.get()); break;
+        case TStep::Click: DeliverClick(target); break;
+        case TStep::FocusForm: Native::SetFocus(NativeHandleOf(Form.get())); break;
       }
     }
   }
@@ -159,11 +175,19 @@ TEST_F(CoreRules, KeyUpBookkeeping) {
        {{TStep::Down, "Edit1", Space}, {TStep::Up, "Edit1", Space}},
        {"form:fmProbe:32", "edit:Edit1:32"}},
       {"mouse_press_lets_a_space_held_button_go_unclicked",
-       {{TStep::Down, "Button1", Space}, {TStep::MouseDown, "Button1", {}}, {TStep::Up, "Button1", Space}},
+       {{TStep::Down, "Button1", Space}, {TStep::Click, "Edit1", {}}, {TStep::Up, "Button1", Space}},
        {"form:fmProbe:32"}},
-      {"auto_repeat_release_is_no_release",
-       {{TStep::Down, "Edit1", LetterA}, {TStep::Repeat, "Edit1", LetterA}, {TStep::Up, "Edit1", LetterA}},
+      {"auto_repeat_pairs_give_no_release",
+       {{TStep::Down, "Edit1", LetterA}, {TStep::RepeatUp, "Edit1", LetterA}, {TStep::Repeat, "Edit1", LetterA},
+        {TStep::RepeatUp, "Edit1", LetterA}, {TStep::Repeat, "Edit1", LetterA}, {TStep::Up, "Edit1", LetterA}},
        {"form:fmProbe:65", "edit:Edit1:65"}},
+      {"space_held_by_auto_repeat_pairs_clicks_once_let_go",
+       {{TStep::Down, "Button1", Space}, {TStep::RepeatUp, "Button1", Space}, {TStep::Repeat, "Button1", Space},
+        {TStep::Up, "Button1", Space}},
+       {"form:fmProbe:32", "click:Button1"}},
+      {"key_on_the_form_itself_reaches_it_once",
+       {{TStep::FocusForm, "", {}}, {TStep::Down, "", LetterA}, {TStep::Up, "", LetterA}},
+       {"form:fmProbe:65"}},
   };
   for (const TCase& row : cases) {
     SCOPED_TRACE(row.Case);
@@ -182,6 +206,13 @@ TEST_F(CoreRules, FormHandlerThatClearsTheKeyKeepsItFromTheControl) {
   Play({{TStep::Down, "Edit1", LetterA}, {TStep::Up, "Edit1", LetterA}, {TStep::Down, "Edit1", Enter},
         {TStep::Up, "Edit1", Enter}});
   EXPECT_EQ(Log, (std::vector<std::string>{"form:65", "form:13", "edit:Edit1:13"}));
+  // Without key preview the form's handlers see only the keys of the form itself.
+  Form->SetKeyPreview(false);
+  Form->OnKeyPress = [this](TObject*, char& key) { Log.push_back("press:" + std::to_string(key)); };
+  Log.clear();
+  Play({{TStep::Down, "Edit1", Enter}, {TStep::Up, "Edit1", Enter}});
+  RawKeyDown(Control("Edit1"), Raw(LetterA, false, 0, 'a'));
+  EXPECT_EQ(Log, (std::vector<std::string>{"edit:Edit1:13"}));
 }
 
 TEST_F(CoreRules, TabAndShiftTabFollowTheTabOrder) {
@@ -195,6 +226,41 @@ TEST_F(CoreRules, TabAndShiftTabFollowTheTabOrder) {
   EXPECT_EQ(visited, (std::vector<std::string>{"Button2", "Edit1", "Edit2", "Button1", "Edit2", "Edit1"}));
 }
 
+// Controls of the same tab order follow the order they were made in; a form
+// with nothing to focus keeps the focus where it is.
+TEST_F(CoreRules, TabGoesByTheOrderOfMakingAmongEqualTabOrders) {
+  struct TCase {
+    const char* Case;
+    std::vector<int> TabOrders;  // of the edits made, in order; none for a bare form
+    std::vector<std::string> Visited;  // the focused control after each of three Tabs
+  };
+  const TCase cases[] = {
+      {"equal_orders", {0, 0, 1}, {"E1", "E2", "E0"}},
+      {"all_equal", {5, 5, 5}, {"E1", "E2", "E0"}},
+      {"nothing_to_focus", {}, {"none", "none", "none"}},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    TForm form(Application);
+    form.SetClientSize(200, 100);
+    for (std::size_t i = 0; i < row.TabOrders.size(); ++i) {
+      auto* edit = new TEdit(&form, &form);
+      edit->SetName(std::string{'E', static_cast<char>('0' + i)});
+      edit->SetBounds(8, 8 + 24 * static_cast<int>(i), 100, 21);
+      edit->SetTabOrder(row.TabOrders[i]);
+    }
+    form.Show();
+    ASSERT_TRUE(WaitUntil([&form] { return Native::ActiveForm() == &form; }));
+    std::vector<std::string> visited;
+    for (int i = 0; i < 3; ++i) {
+      TControl* focused = form.ActiveControl();
+      EXPECT_EQ(RawKeyDown(focused ? focused : &form, Raw(Tab, false, 0, 9)), TKeyVerdict::Taken);
+      visited.push_back(form.ActiveControl() ? form.ActiveControl()->Name() : "none");
+    }
+    EXPECT_EQ(visited, row.Visited);
+  }
+}
+
 // Whatever takes the form away and brings it back, the control that had the
 // focus has it again: the one the core focused, or the one the system
 // reports focused (as by a click). Hidden forms come back after another
@@ -204,7 +270,7 @@ TEST_F(CoreRules, FocusComesBackToTheControlThatHadIt) {
   other.SetClientSize(120, 60);
   const auto otherActive = [&other] {
     other.Show();
-    ASSERT_TRUE(Eventually([&] { return Native::ActiveForm() == &other; }));
+    ASSERT_TRUE(WaitUntil([&] { return Native::ActiveForm() == &other; }));
   };
   const auto hiddenAndShown = [this, otherActive] {
     Form->Hide();
@@ -262,7 +328,7 @@ TEST_F(CoreRules, FocusedControlThatIsGoneLeavesTheFirstInTheTabOrder) {
   delete edit;
   Form->Hide();
   other.Show();
-  ASSERT_TRUE(Eventually([&] { return Native::ActiveForm() == &other; }));
+  ASSERT_TRUE(WaitUntil([&] { return Native::ActiveForm() == &other; }));
   Form->Show();
   EXPECT_EQ(NameOfFocused(Form.get(), "Button1"), "Button1");
 }
@@ -280,6 +346,7 @@ TEST_F(CoreRules, TextColorReadsOnTheFormsBackground) {
       {"white", clWhite, clBlack},
       {"yellow", 0x0000FFFF, clBlack},
       {"light_grey", 0x00C0C0C0, clBlack},
+      {"mid_grey_just_light", 0x00808080, clBlack},
       {"mid_grey_just_dark", 0x007F7F7F, clWhite},
       {"navy", 0x00800000, clWhite},
       {"pure_blue", 0x00FF0000, clWhite},
@@ -289,7 +356,75 @@ TEST_F(CoreRules, TextColorReadsOnTheFormsBackground) {
   for (const TCase& row : cases) {
     SCOPED_TRACE(row.Case);
     Form->SetColor(row.Background);
+    EXPECT_EQ(Form->Color(), row.Background);
     EXPECT_EQ(Form->TextColor(), row.Text);
+    if (const auto told = ToldWindow(Form.get())) {
+      EXPECT_EQ(told->Color, row.Background);
+      EXPECT_EQ(told->TextColor, row.Text);
+    }
+  }
+}
+
+// What a form's window is told of its colours before anyone sets them, and
+// from its stored layout.
+TEST_F(CoreRules, FormsWindowIsToldItsColours) {
+  TFormLayout aqua = ProbeLayout;
+  aqua.Color = clAqua;
+  struct TCase {
+    const char* Case;
+    const TFormLayout* Layout;
+    TColor Color;
+    TColor Text;
+  };
+  const TCase cases[] = {
+      {"new_form", nullptr, clBtnFace, clWindowText},
+      {"stored_probe", &ProbeLayout, clBtnFace, clWindowText},
+      {"stored_aqua", &aqua, clAqua, clBlack},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    TForm form(Application);
+    if (row.Layout) form.LoadLayout(*row.Layout, ProbeHandlers());
+    EXPECT_EQ(form.Color(), row.Color);
+    EXPECT_EQ(form.TextColor(), row.Text);
+    if (const auto told = ToldWindow(&form)) {
+      EXPECT_EQ(told->Color, row.Color);
+      EXPECT_EQ(told->TextColor, row.Text);
+    }
+  }
+}
+
+// Each control of a stored layout gets its caption, tab order, tag and name
+// for screen readers; a layout that names none for a control leaves it none.
+TEST_F(CoreRules, LayoutGivesEachControlWhatItStores) {
+  static constexpr TControlLayout unnamed[] = {
+      {TControlKind::ckEdit, "Edit9", 8, 8, 100, 21, "text", 0, 9, "", "", nullptr},
+  };
+  TFormLayout withUnnamed = ProbeLayout;
+  withUnnamed.Controls = unnamed;
+  TForm unnamedForm(Application);
+  unnamedForm.LoadLayout(withUnnamed, ProbeHandlers());
+  struct TCase {
+    const char* Case;
+    TControl* Control;
+    std::string Caption;
+    int TabOrder;
+    int Tag;
+    std::string AccessibleName;
+  };
+  const TCase cases[] = {
+      {"first_field", Control("Edit1"), "", 2, 1, "First field"},
+      {"first_button", Control("Button1"), "One", 0, 0, ""},
+      {"second_field", Control("Edit2"), "", 3, 2, "Second field"},
+      {"no_accessible_name_given", static_cast<TControl*>(unnamedForm.FindComponent("Edit9")), "text", 0, 9, ""},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    ASSERT_NE(row.Control, nullptr);
+    EXPECT_EQ(row.Control->Caption(), row.Caption);
+    EXPECT_EQ(row.Control->TabOrder(), row.TabOrder);
+    EXPECT_EQ(row.Control->Tag(), row.Tag);
+    EXPECT_EQ(row.Control->AccessibleName(), row.AccessibleName);
   }
 }
 
@@ -432,17 +567,14 @@ TEST_F(CoreRules, FirstShowSelectsTheTextOfAFieldFirstInTheTabOrder) {
   other.Show();
   EXPECT_EQ(SelectedText(edit), "first");
   // Once the window system has activated the form too.
-  for (int i = 0; i < 500 && Native::ActiveForm() != &other; ++i) {
-    Application->ProcessMessages();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  WaitUntil([&] { return Native::ActiveForm() == &other; });
   EXPECT_EQ(other.ActiveControl(), edit);
   EXPECT_EQ(SelectedText(edit), "first");
 }
 
 TEST_F(CoreRules, KeysTheCoreTakesAreKeptFromTheNativeControl) {
-  constexpr TKey Alt{-64, vkMenu};
-  constexpr TKey F10{-76, 121};
+  constexpr TKey Alt{-64, vkMenu, 0};
+  constexpr TKey F10{-76, 121, 0};
   struct TCase {
     const char* Case;
     const char* Target;
@@ -514,6 +646,52 @@ TEST_F(CoreRules, KeyCharacterReachesTheKeyPressHandlers) {
     EXPECT_EQ(RawKeyDown(Control(row.Target), row.Key), row.Verdict);
     EXPECT_EQ(Log, row.Log);
     RawDeactivated(Form.get());
+  }
+}
+
+// A handler that frees the form, whichever it is: the key is taken, so the
+// back end leaves the gone window alone, and nothing more runs for it.
+TEST_F(CoreRules, HandlerThatFreesItsFormTakesTheKey) {
+  enum class THandler { FormKeyPress, ControlKeyPress, FormKeyUp, ControlKeyUp, ButtonClick };
+  struct TCase {
+    const char* Case;
+    THandler Frees;
+    const char* Target;
+    TKey Key;
+    bool Up;
+  };
+  const TCase cases[] = {
+      {"form_key_press_preview", THandler::FormKeyPress, "Edit1", LetterA, false},
+      {"control_key_press", THandler::ControlKeyPress, "Edit1", LetterA, false},
+      {"button_clicked_by_enter", THandler::ButtonClick, "Button1", Enter, false},
+      {"form_key_up_preview", THandler::FormKeyUp, "Edit1", LetterA, true},
+      {"control_key_up", THandler::ControlKeyUp, "Edit1", LetterA, true},
+      {"button_clicked_by_space_let_go", THandler::ButtonClick, "Button1", Space, true},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    TForm* form = LoadedProbe().release();
+    auto* target = static_cast<TControl*>(form->FindComponent(row.Target));
+    const std::weak_ptr<void> formAlive = form->AliveToken();
+    bool after = false;
+    const auto freeForm = [form] { delete form; };
+    switch (row.Frees) {
+      case THandler::FormKeyPress: form->OnKeyPress = [freeForm](TObject*, char&) { freeForm(); }; break;
+      case THandler::ControlKeyPress: target->OnKeyPress = [freeForm](TObject*, char&) { freeForm(); }; break;
+      case THandler::FormKeyUp: form->OnKeyUp = [freeForm](TObject*, Word&, TShiftState) { freeForm(); }; break;
+      case THandler::ControlKeyUp: target->OnKeyUp = [freeForm](TObject*, Word&, TShiftState) { freeForm(); }; break;
+      case THandler::ButtonClick: target->OnClick = [freeForm](TObject*) { freeForm(); }; break;
+    }
+    // Whatever would run after the freeing handler must not.
+    if (row.Frees == THandler::FormKeyPress) target->OnKeyPress = [&after](TObject*, char&) { after = true; };
+    if (row.Frees == THandler::FormKeyUp) target->OnKeyUp = [&after](TObject*, Word&, TShiftState) { after = true; };
+    if (row.Frees == THandler::ButtonClick && !row.Up) target->OnKeyPress = [&after](TObject*, char&) { after = true; };
+    const TRawKey key = Raw(row.Key, false, 0, row.Key.Char);
+    TKeyVerdict verdict = RawKeyDown(target, key);
+    if (row.Up) verdict = RawKeyUp(target, Raw(row.Key));
+    EXPECT_EQ(verdict, TKeyVerdict::Taken);
+    EXPECT_FALSE(after);
+    EXPECT_TRUE(formAlive.expired());
   }
 }
 
@@ -591,6 +769,8 @@ TEST(KeyRecord, CharactersAndSystemKeysAreAWindowsKeyboards) {
       {"space", vkSpace, 0, false, ' ', ' ', false},
       {"letter_of_another_script_gives_none", 'A', 0, false, 0, 0, false},
       {"typed_control_character_is_no_text", '1', 0, false, '\x1b', 0, false},
+      {"typed_delete_is_no_text", 'A', 0, false, '\x7f', 0, false},
+      {"typed_tilde_is_the_last_text", '1', 0, false, '~', '~', false},
       {"function_key_gives_none", F1, 0, false, 0, 0, false},
       {"alt_letter_is_a_system_key", 'A', ssAlt, false, 'a', 0, true},
       {"alt_enter_is_a_system_key", vkReturn, ssAlt, false, '\r', 0, true},
@@ -638,16 +818,18 @@ TEST(FrameDressing, SizeableHasAllAndADialogFrameCloseAlone) {
 // setting, start /min) at its first show only; every other show is the system's usual.
 TEST_F(CoreRules, OnlyTheMainFormsFirstShowIsAsTheStarterAsked) {
   if (!SetTestStarterShowState(TShowState::MinimizedInactive)) GTEST_SKIP() << "the system's own starter asks";
+  enum class TBefore { NotShown, Shown, ShownModally };
   struct TCase {
     const char* Case;
     bool Main;
-    bool ShownBefore;
+    TBefore Before;
     TShowState Shown;
   };
   const TCase cases[] = {
-      {"main_forms_first_show", true, false, TShowState::MinimizedInactive},
-      {"main_form_shown_again", true, true, TShowState::Normal},
-      {"another_forms_first_show", false, false, TShowState::Normal},
+      {"main_forms_first_show", true, TBefore::NotShown, TShowState::MinimizedInactive},
+      {"main_form_shown_again", true, TBefore::Shown, TShowState::Normal},
+      {"main_form_shown_modally_before", true, TBefore::ShownModally, TShowState::Normal},
+      {"another_forms_first_show", false, TBefore::NotShown, TShowState::Normal},
   };
   for (const TCase& row : cases) {
     SCOPED_TRACE(row.Case);
@@ -661,9 +843,13 @@ TEST_F(CoreRules, OnlyTheMainFormsFirstShowIsAsTheStarterAsked) {
       form = other.get();
     }
     form->SetClientSize(120, 60);
-    if (row.ShownBefore) {
+    if (row.Before == TBefore::Shown) {
       form->Show();
       form->Hide();
+    }
+    if (row.Before == TBefore::ShownModally) {
+      PostToLoop([form] { form->SetModalResult(mrOk); });
+      form->ShowModal();
     }
     form->Show();
     EXPECT_EQ(LastShowState(form), row.Shown);
@@ -732,7 +918,7 @@ TEST_F(CoreRules, CloseRequestAndKeyDuringABlockingCallAreHandledAfterIt) {
   });
   EXPECT_EQ(Log, (std::vector<std::string>{"call"}));
   EXPECT_TRUE(Form->Visible());
-  EXPECT_TRUE(Eventually([this] { return !Form->Visible(); })) << "the close request was lost";
+  EXPECT_TRUE(WaitUntil([this] { return !Form->Visible(); })) << "the close request was lost";
   EXPECT_EQ(Log, (std::vector<std::string>{"call", "key 65 shown", "edit:Edit1:65"}));
 }
 
@@ -772,13 +958,15 @@ TEST_F(CoreRules, MessageDialogIsADialogWhoseTextIsALabel) {
     TMsgDlgType Type;
     const char* Caption;
     int Parts;
+    TSystemIcon Icon;
+    const char* IconName;
   };
   const TCase cases[] = {
-      {"information", mtInformation, "Information", 2},
-      {"warning", mtWarning, "Warning", 2},
-      {"error", mtError, "Error", 2},
-      {"confirmation", mtConfirmation, "Confirm", 2},
-      {"custom_without_icon", mtCustom, "", 1},
+      {"information", mtInformation, "Information", 2, TSystemIcon::Information, "Information"},
+      {"warning", mtWarning, "Warning", 2, TSystemIcon::Warning, "Warning"},
+      {"error", mtError, "Error", 2, TSystemIcon::Error, "Error"},
+      {"confirmation", mtConfirmation, "Confirm", 2, TSystemIcon::Question, "Question"},
+      {"custom_without_icon", mtCustom, "", 1, TSystemIcon::None, ""},
   };
   for (const TCase& row : cases) {
     SCOPED_TRACE(row.Case);
@@ -789,14 +977,24 @@ TEST_F(CoreRules, MessageDialogIsADialogWhoseTextIsALabel) {
       EXPECT_EQ(form.Name, row.Caption);
     }
     ASSERT_EQ(dialog->ComponentCount(), row.Parts);
-    const TAccessibleView text =
-        Native::AccessibleView(NativeHandleOf(static_cast<TControl*>(dialog->FindComponent("Message"))));
+    const auto* message = static_cast<TControl*>(dialog->FindComponent("Message"));
+    const TAccessibleView text = Native::AccessibleView(NativeHandleOf(message));
     EXPECT_EQ(text.Role, TAccessibleRole::Label);
     EXPECT_EQ(text.Name, "First line\nsecond line");
+    if (const auto told = ToldWindow(message)) {
+      EXPECT_TRUE(told->WordWrap);
+      EXPECT_TRUE(ToldWindow(dialog.get())->MessageFont);
+    }
     if (row.Parts == 2) {
-      const TAccessibleView icon =
-          Native::AccessibleView(NativeHandleOf(static_cast<TControl*>(dialog->FindComponent("Image"))));
+      const auto* image = static_cast<TImage*>(dialog->FindComponent("Image"));
+      const TAccessibleView icon = Native::AccessibleView(NativeHandleOf(image));
       EXPECT_EQ(icon.Role, TAccessibleRole::Image);
+      // Named by the icon's meaning; Win32's screen readers ask the system, not the program.
+      EXPECT_EQ(image->AccessibleName(), row.IconName);
+      EXPECT_EQ(image->Icon(), row.Icon);
+      if (const auto told = ToldWindow(image)) {
+        EXPECT_EQ(told->Icon, row.Icon);
+      }
     }
   }
 }
@@ -820,6 +1018,63 @@ TEST_F(ModalRules, ResultEndsTheLoopAndTheFormBeforeItIsActiveAgain) {
   EXPECT_FALSE(Dialog->Visible());
   EXPECT_FALSE(Dialog->InModalLoop());
   delete Dialog;
+}
+
+// The loop handles messages until one sets the result, and leaves the next
+// to the loop that follows; a form shown modally again starts afresh.
+TEST_F(ModalRules, LoopEndsWithTheMessageThatSetsTheResult) {
+  std::vector<std::string> handled;
+  auto* dialog = new TForm(Application);
+  dialog->SetClientSize(120, 60);
+  PostToLoop([&handled] { handled.push_back("first"); });
+  PostToLoop([&handled, dialog] {
+    handled.push_back("result");
+    dialog->SetModalResult(mrNo);
+  });
+  PostToLoop([&handled] { handled.push_back("after"); });
+  EXPECT_EQ(dialog->ShowModal(), mrNo);
+  ASSERT_GE(handled.size(), 2u);
+  EXPECT_EQ(handled[1], "result");
+  if (OneMessageAStep()) {
+    EXPECT_EQ(handled.size(), 2u);
+  }
+  EXPECT_TRUE(WaitUntil([&handled] { return handled.size() == 3; }));
+  // Shown modally again: the earlier result does not end the new loop.
+  PostToLoop([&handled, dialog] {
+    handled.push_back("again");
+    dialog->SetModalResult(mrOk);
+  });
+  EXPECT_EQ(dialog->ShowModal(), mrOk);
+  EXPECT_EQ(handled.back(), "again");
+  delete dialog;
+  if (ModalFormsTold()) {
+    EXPECT_EQ(*ModalFormsTold(), 0);
+  }
+}
+
+// Shown modally for the first time, a form is placed as its position says
+// and focuses the first of its tab order; once over, the form that was active
+// before is active again, even with another shown after it.
+TEST_F(ModalRules, FirstModalShowPlacesAndFocusesAndGivesTheActivationBack) {
+  TForm later(Application);
+  later.SetClientSize(120, 60);
+  later.Show();
+  Native::Activate(NativeHandleOf(Form.get()));
+  ASSERT_TRUE(WaitUntil([this] { return Native::ActiveForm() == Form.get(); }));
+  std::unique_ptr<TForm> dialog = LoadedProbe();
+  TRect placed{};
+  std::string focused;
+  PostToLoop([&] {
+    placed = BoundsOf(dialog.get());
+    focused = NameOfFocused(dialog.get(), "Button1");
+    dialog->SetModalResult(mrOk);
+  });
+  EXPECT_EQ(dialog->ShowModal(), mrOk);
+  const TRect primary = Native::PrimaryMonitor();
+  EXPECT_TRUE(CentredIn(placed.Left - primary.Left, placed.Width, primary.Width)) << placed.Left;
+  EXPECT_TRUE(CentredIn(placed.Top - primary.Top, placed.Height, primary.Height)) << placed.Top;
+  EXPECT_EQ(focused, "Button1");
+  EXPECT_TRUE(WaitUntil([this] { return Native::ActiveForm() == Form.get(); }));
 }
 
 TEST_F(ModalRules, DialogIsModalToScreenReadersOnlyWhileShownModally) {
@@ -859,6 +1114,9 @@ TEST_F(ModalRules, CloseRequestWhileModalGivesCancel) {
 
 TEST_F(ModalRules, FormFreedInsideItsOwnLoopEndsItSafely) {
   EXPECT_EQ(RunModal([](TForm* dialog) { delete dialog; }), mrNone);
+  if (ModalFormsTold()) {
+    EXPECT_EQ(*ModalFormsTold(), 0);
+  }
   // The other windows take input again: the earlier form still acts on keys.
   Play({{TStep::Down, "Edit1", LetterA}, {TStep::Up, "Edit1", LetterA}});
   EXPECT_EQ(Log, (std::vector<std::string>{"form:fmProbe:65", "edit:Edit1:65"}));
@@ -926,22 +1184,43 @@ TEST_F(ModalRules, KeysAfterTheResultReachTheFormReturnedTo) {
 TEST_F(ModalRules, MousePressesClicksAndCloseRequestsForAnotherFormDoNothing) {
   Form->OnClick = [this](TObject*) { Log.push_back("click:form"); };
   bool stillShown = false;
+  // Pressed before the dialog came up, let go of while it is up.
+  RawMouseDown(Form.get(), TMouseButton::mbLeft);
   RunModal([&](TForm* dialog) {
-    RawMouseDown(Form.get(), TMouseButton::mbLeft);
     RawMouseUp(Form.get(), TMouseButton::mbLeft, true);
     RawButtonClicked(Control("Button1"));
     RawCloseRequest(Form.get());
     stillShown = Form->Visible();
     dialog->SetModalResult(mrOk);
   });
+  delete Dialog;
   EXPECT_TRUE(stillShown);
   EXPECT_TRUE(Log.empty());
-  // The press made while the dialog was up was none: a release after it is no click.
+  RawMouseUp(Form.get(), TMouseButton::mbLeft, false);
+  // Pressed while the dialog is up, let go of once it is gone: the press was never the form's.
+  RunModal([this](TForm* dialog) {
+    RawMouseDown(Form.get(), TMouseButton::mbLeft);
+    dialog->SetModalResult(mrOk);
+  });
+  delete Dialog;
   RawMouseUp(Form.get(), TMouseButton::mbLeft, true);
   EXPECT_TRUE(Log.empty());
   // Once the dialog is gone the form takes them again.
   RawButtonClicked(Control("Button1"));
   EXPECT_EQ(Log, (std::vector<std::string>{"click:Button1"}));
+}
+
+TEST_F(ModalRules, FormActiveBeforeTheDialogFreedInItsLoopIsLeftAlone) {
+  auto* before = new TForm(Application);
+  before->SetClientSize(120, 60);
+  before->Show();
+  ASSERT_TRUE(WaitUntil([before] { return Native::ActiveForm() == before; }));
+  EXPECT_EQ(RunModal([before](TForm* dialog) {
+              delete before;
+              dialog->SetModalResult(mrOk);
+            }),
+            mrOk);
+  EXPECT_FALSE(Dialog->Visible());
   delete Dialog;
 }
 
@@ -949,10 +1228,7 @@ TEST_F(ModalRules, AnotherFormActivatedPassesTheActivationToTheModalForm) {
   TForm* activeAfter = nullptr;
   RunModal([&](TForm* dialog) {
     Native::Activate(NativeHandleOf(Form.get()));
-    for (int i = 0; i < 500 && Native::ActiveForm() != dialog; ++i) {
-      Application->ProcessMessages();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    WaitUntil([dialog] { return Native::ActiveForm() == dialog; });
     activeAfter = Native::ActiveForm();
     dialog->SetModalResult(mrOk);
   });
@@ -1025,28 +1301,91 @@ TEST_F(ModalRules, InputOfTheOtherFormsIsPassedOnOrDropped) {
   delete Dialog;
 }
 
-TEST_F(CoreRules, ControlOwnedElsewhereOutlivesItsFormSafely) {
-  TComponent owner(nullptr);
-  auto* form = new TForm(Application);
-  auto* label = new TLabel(&owner, form);
-  label->SetCaption("kept");
-  label->OnClick = [this](TObject*) { Log.push_back("label"); };
-  delete form;
-  EXPECT_EQ(label->ParentForm(), nullptr);
-  // Whatever a back end still reports for it reaches no form.
-  RawMouseDown(label, TMouseButton::mbLeft);
-  RawMouseUp(label, TMouseButton::mbLeft, true);
-  EXPECT_EQ(RawKeyDown(label, Raw(LetterA, false, 0, 'a')), TKeyVerdict::Native);
-  label->SetBounds(1, 2, 3, 4);
-  EXPECT_EQ(label->Caption(), "");
-  EXPECT_EQ(Log, (std::vector<std::string>{"label"}));
+// A control owned by another component than its form: its form gone before
+// it, or made with none. Whatever a back end still reports for it reaches no
+// form, and the windows of a form that goes go with it.
+TEST_F(CoreRules, ControlWithoutAFormIsSafe) {
+  struct TCase {
+    const char* Case;
+    bool MadeOnAForm;  // and that form freed before it
+    std::string Caption;  // its caption after that
+  };
+  const TCase cases[] = {
+      {"its_form_gone_before_it", true, ""},
+      {"made_with_no_form", false, "kept"},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    Log.clear();
+    const std::optional<int> windowsBefore = WindowsLeft();
+    TComponent owner(nullptr);
+    auto* form = row.MadeOnAForm ? new TForm(Application) : nullptr;
+    auto* label = new TLabel(&owner, form);
+    label->SetCaption("kept");
+    label->OnClick = [this](TObject*) { Log.push_back("label"); };
+    delete form;
+    EXPECT_EQ(label->ParentForm(), nullptr);
+    if (row.MadeOnAForm && windowsBefore) {
+      EXPECT_EQ(*WindowsLeft(), *windowsBefore);
+    }
+    RawMouseDown(label, TMouseButton::mbLeft);
+    RawMouseUp(label, TMouseButton::mbLeft, true);
+    EXPECT_EQ(RawKeyDown(label, Raw(LetterA, false, 0, 'a')), TKeyVerdict::Native);
+    EXPECT_EQ(RawKeyUp(label, Raw(LetterA)), TKeyVerdict::Native);
+    label->SetBounds(1, 2, 3, 4);
+    // Its window gone with its form, nothing of it takes the focus.
+    label->SetFocus();
+    if (row.MadeOnAForm) {
+      EXPECT_FALSE(label->Focused());
+    }
+    EXPECT_EQ(label->Caption(), row.Caption);
+    EXPECT_EQ(Log, (std::vector<std::string>{"label"}));
+  }
+}
+
+// A form's windows go with it, its controls' first; freed while shown, it
+// leaves nothing on the screen.
+TEST_F(CoreRules, FreedFormLeavesNoWindow) {
+  const std::optional<int> before = WindowsLeft();
+  if (!before) GTEST_SKIP() << "the back end does not count its windows";
+  std::unique_ptr<TForm> form = LoadedProbe();
+  form->Show();
+  EXPECT_EQ(*WindowsLeft(), *before + 5);
+  form.reset();
+  EXPECT_EQ(*WindowsLeft(), *before);
+  EXPECT_TRUE(WaitUntil([this] { return Native::ActiveForm() == Form.get(); }));
 }
 
 TEST_F(CoreRules, BoundsTheCoreSetsAreNotTakenForTheUsersAndTheSystemsAre) {
+  // The system reports the core's own placing back; what the core set stays,
+  // even where the client area it gives cannot tell it (narrower than the frame).
+  struct TCase {
+    const char* Case;
+    TBorderStyle Style;
+    TRect Set;
+    int ClientWidth, ClientHeight;
+  };
+  const TCase cases[] = {
+      {"sizeable", TBorderStyle::bsSizeable, {100, 50, 253, 110}, 245, 83},
+      {"dialog_frame", TBorderStyle::bsDialog, {100, 50, 253, 110}, 247, 85},
+      {"narrower_and_lower_than_its_frame", TBorderStyle::bsSizeable, {7, 9, 5, 20}, 0, 0},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    Form->SetBorderStyle(row.Style);
+    Form->SetBounds(row.Set.Left, row.Set.Top, row.Set.Width, row.Set.Height);
+    EXPECT_EQ((TRect{Form->Left(), Form->Top(), Form->Width(), Form->Height()}), row.Set);
+    EXPECT_EQ(Form->ClientWidth(), row.ClientWidth);
+    EXPECT_EQ(Form->ClientHeight(), row.ClientHeight);
+    if (const auto told = ToldWindow(Form.get())) {
+      const TFrameMetrics frame = Form->Frame();
+      EXPECT_EQ(told->Bounds, row.Set);
+      EXPECT_EQ(told->Client, (TRect{row.Set.Left + frame.Border, row.Set.Top + frame.CaptionHeight + frame.Border,
+                                     row.ClientWidth, row.ClientHeight}));
+    }
+  }
+  Form->SetBorderStyle(TBorderStyle::bsSizeable);
   Form->SetBounds(100, 50, 253, 110);
-  EXPECT_EQ((TRect{Form->Left(), Form->Top(), Form->Width(), Form->Height()}), (TRect{100, 50, 253, 110}));
-  EXPECT_EQ(Form->ClientWidth(), 245);
-  EXPECT_EQ(Form->ClientHeight(), 83);
   // The system reports a move by the client area (as Qt does) or by the outer rectangle (as Win32 does).
   RawFormBoundsChanged(Form.get(), TRectKind::Client, {304, 173, 300, 100});
   EXPECT_EQ((TRect{Form->Left(), Form->Top(), Form->Width(), Form->Height()}), (TRect{300, 150, 308, 127}));
@@ -1057,19 +1396,6 @@ TEST_F(CoreRules, BoundsTheCoreSetsAreNotTakenForTheUsersAndTheSystemsAre) {
   EXPECT_EQ(Control("Edit2")->Top(), 41);
 }
 
-TRect BoundsOf(const TControl* Control) {
-  return {Control->Left(), Control->Top(), Control->Width(), Control->Height()};
-}
-
-// The probe layout with handlers that do nothing.
-std::unique_ptr<TForm> LoadedProbe() {
-  auto form = std::make_unique<TForm>(Application);
-  form->LoadLayout(ProbeLayout, THandlerTable{.Notify = {{"ButtonClick", [](TObject*) {}}},
-                                              .Key = {{"FormKeyUp", [](TObject*, Word&, TShiftState) {}},
-                                                      {"EditKeyUp", [](TObject*, Word&, TShiftState) {}}}});
-  return form;
-}
-
 // Twenty words of nine letters: 1194 pixels of the fake message font in one line.
 std::string TwentyWords() {
   std::string text;
@@ -1078,11 +1404,6 @@ std::string TwentyWords() {
     text.append(9, static_cast<char>('a' + i));
   }
   return text;
-}
-
-// |2 * offset + size - room| <= 1: the window lies in the middle of the room, to the pixel.
-bool CentredIn(int offset, int size, int room) {
-  return std::abs(2 * offset + size - room) <= 1;
 }
 
 TEST_F(CoreRules, WindowAndMessageDialogAreCentredOnThePrimaryMonitor) {
@@ -1114,7 +1435,16 @@ TEST_F(CoreRules, WindowAndMessageDialogAreCentredOnThePrimaryMonitor) {
     EXPECT_EQ(BoundsOf(window.get()), row.Window);
     const std::unique_ptr<TMessageForm> dialog(CreateMessageDialog(TwentyWords(), mtInformation, 0));
     EXPECT_EQ(BoundsOf(dialog.get()), row.Dialog);
-    EXPECT_EQ(static_cast<TControl*>(dialog->FindComponent("Message"))->Width(), row.TextWidth);
+    const auto* message = static_cast<TControl*>(dialog->FindComponent("Message"));
+    EXPECT_EQ(message->Width(), row.TextWidth);
+    // The icon in the margin (12 x 13 of the fake font's dialog units), the
+    // text the icon's width and a spacing of 15 after it.
+    EXPECT_EQ(BoundsOf(static_cast<TControl*>(dialog->FindComponent("Image"))), (TRect{12, 13, 32, 32}));
+    EXPECT_EQ(message->Left(), 59);
+    EXPECT_EQ(message->Top(), 13);
+    if (const auto told = ToldWindow(message)) {
+      EXPECT_EQ(told->Bounds, BoundsOf(message));
+    }
   }
   if (!systemScreen) return;
   // The system's own screen: its primary monitor, wherever it lies.
@@ -1130,6 +1460,35 @@ TEST_F(CoreRules, WindowAndMessageDialogAreCentredOnThePrimaryMonitor) {
   const int textWidth = static_cast<TControl*>(dialog->FindComponent("Message"))->Width();
   EXPECT_GT(textWidth, 0);
   EXPECT_LE(textWidth, primary.Width / 2);
+}
+
+// A form of a designed position keeps the place its layout gives, shown
+// normally or modally.
+TEST_F(CoreRules, DesignedPositionIsKeptWhenShown) {
+  TFormLayout designed = ProbeLayout;
+  designed.Position = TPosition::poDesigned;
+  struct TCase {
+    const char* Case;
+    bool Modal;
+  };
+  const TCase cases[] = {{"shown", false}, {"shown_modally", true}};
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    TForm form(Application);
+    form.LoadLayout(designed, ProbeHandlers());
+    TRect placed{};
+    if (row.Modal) {
+      PostToLoop([&form, &placed] {
+        placed = BoundsOf(&form);
+        form.SetModalResult(mrOk);
+      });
+      form.ShowModal();
+    } else {
+      form.Show();
+      placed = BoundsOf(&form);
+    }
+    EXPECT_EQ(placed, (TRect{192, 114, 253, 110}));
+  }
 }
 
 TEST_F(CoreRules, StoredLayoutScalesToTheScreensPixelsPerInch) {
@@ -1162,9 +1521,419 @@ TEST_F(CoreRules, StoredLayoutScalesToTheScreensPixelsPerInch) {
     EXPECT_EQ(BoundsOf(static_cast<TControl*>(form->FindComponent("Button1"))), row.Button1);
     EXPECT_EQ(BoundsOf(static_cast<TControl*>(form->FindComponent("Edit2"))), row.Edit2);
     EXPECT_EQ(form->FontHeight(), row.FontHeight);
+    EXPECT_EQ(form->FontName(), "MS Sans Serif");
+    if (const auto told = ToldWindow(static_cast<TControl*>(form->FindComponent("Edit2")))) {
+      EXPECT_EQ(told->Bounds, row.Edit2);
+      EXPECT_EQ(ToldWindow(form.get())->Bounds, row.Outer);
+      EXPECT_EQ(ToldWindow(form.get())->FontHeight, row.FontHeight);
+    }
     if (!screenSet) continue;
     form->Show();
     EXPECT_EQ(BoundsOf(form.get()), row.Centred);
+  }
+}
+
+// The screen's cursor changes at once, and the system hears of a change only:
+// the same cursor again costs nothing. A modal form shows the default cursor
+// while it runs and gives the earlier one back.
+TEST_F(CoreRules, ScreenCursorChangesAtOnceAndOnlyWhenItDiffers) {
+  struct TCase {
+    const char* Case;
+    TCursor Set;
+    bool Modal;
+    TCursor Shown;
+    TCursor ShownInTheModalLoop;
+    int CursorsSet;  // counted from the start of the test
+  };
+  const TCase cases[] = {
+      {"hourglass", crHourGlass, false, crHourGlass, 0, 1},
+      {"hourglass_again_tells_the_system_nothing", crHourGlass, false, crHourGlass, 0, 1},
+      {"back_to_the_default", crDefault, false, crDefault, 0, 2},
+      {"modal_form_shows_the_default_and_gives_the_hourglass_back", crHourGlass, true, crHourGlass, crDefault, 5},
+  };
+  const std::optional<int> before = CursorsSet();
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    Screen->SetCursor(row.Set);
+    TCursor inLoop = 0;
+    if (row.Modal) {
+      auto* dialog = new TForm(Application);
+      dialog->SetClientSize(120, 60);
+      PostToLoop([dialog, &inLoop] {
+        inLoop = ShownCursor();
+        dialog->SetModalResult(mrOk);
+      });
+      EXPECT_EQ(dialog->ShowModal(), mrOk);
+      delete dialog;
+      EXPECT_EQ(inLoop, row.ShownInTheModalLoop);
+    }
+    EXPECT_EQ(Screen->Cursor(), row.Set);
+    EXPECT_EQ(ShownCursor(), row.Shown);
+    if (before) {
+      EXPECT_EQ(*CursorsSet() - *before, row.CursorsSet);
+    }
+  }
+}
+
+// A button that Space holds is drawn down until the Space goes up, the focus
+// moves on, the window loses the activation or the mouse is pressed.
+TEST_F(CoreRules, ButtonHeldBySpaceIsDrawnDownUntilLetGo) {
+  struct TCase {
+    const char* Case;
+    std::vector<TEventStep> Steps;
+    bool DrawnDown;
+  };
+  const TCase cases[] = {
+      {"space_down", {{TStep::Down, "Button1", Space}}, true},
+      {"space_held", {{TStep::Down, "Button1", Space}, {TStep::Repeat, "Button1", Space}}, true},
+      {"space_held_by_auto_repeat_pairs",
+       {{TStep::Down, "Button1", Space}, {TStep::RepeatUp, "Button1", Space}, {TStep::Repeat, "Button1", Space}},
+       true},
+      {"space_up", {{TStep::Down, "Button1", Space}, {TStep::Up, "Button1", Space}}, false},
+      {"tab_away", {{TStep::Down, "Button1", Space}, {TStep::Down, "Button1", Tab}}, false},
+      {"window_deactivated", {{TStep::Down, "Button1", Space}, {TStep::Deactivate, "", {}}}, false},
+      {"mouse_pressed_elsewhere", {{TStep::Down, "Button1", Space}, {TStep::Click, "Edit1", {}}}, false},
+      {"enter_draws_nothing", {{TStep::Down, "Button1", Enter}}, false},
+      {"space_in_an_edit_draws_no_button", {{TStep::Down, "Edit1", Space}}, false},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    Control("Button1")->SetFocus();
+    Play(row.Steps);
+    EXPECT_EQ(DrawnPressed(Control("Button1")), row.DrawnDown);
+    RawDeactivated(Form.get());
+  }
+}
+
+// Another control freed while Space holds a button changes nothing of it.
+TEST_F(CoreRules, ButtonHeldBySpaceOutlivesAnotherControlGoing) {
+  Control("Button1")->SetFocus();
+  Play({{TStep::Down, "Button1", Space}});
+  delete new TEdit(Form.get(), Form.get());
+  EXPECT_TRUE(DrawnPressed(Control("Button1")));
+  Play({{TStep::Up, "Button1", Space}});
+  EXPECT_FALSE(DrawnPressed(Control("Button1")));
+  EXPECT_EQ(Log, (std::vector<std::string>{"form:fmProbe:32", "click:Button1"}));
+}
+
+// The frame the form asks for is the one its window gets, and the one the
+// core's frame arithmetic and a screen reader go by.
+TEST_F(CoreRules, BorderStyleReachesTheWindow) {
+  struct TCase {
+    const char* Case;
+    TBorderStyle Style;
+    bool DialogFrame;
+    TAccessibleRole Role;
+    int ClientWidth;  // of the 253-pixel-wide probe
+  };
+  const TCase cases[] = {
+      {"dialog", TBorderStyle::bsDialog, true, TAccessibleRole::Dialog, 247},
+      {"sizeable_again", TBorderStyle::bsSizeable, false, TAccessibleRole::Frame, 245},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    Form->SetBorderStyle(row.Style);
+    EXPECT_EQ(Form->BorderStyle(), row.Style);
+    EXPECT_EQ(DrawnWithDialogFrame(Form.get()), row.DialogFrame);
+    EXPECT_EQ(Native::AccessibleView(NativeHandleOf(Form.get())).Role, row.Role);
+    EXPECT_EQ(Form->Width(), 253);
+    EXPECT_EQ(Form->ClientWidth(), row.ClientWidth);
+    if (const auto told = ToldWindow(Form.get())) {
+      EXPECT_EQ(told->Client.Width, row.ClientWidth);
+    }
+  }
+}
+
+// The focus set on a form not shown yet is where its first show puts it.
+TEST_F(CoreRules, FocusSetBeforeTheFirstShowIsWhereTheShowPutsIt) {
+  std::unique_ptr<TForm> other = LoadedProbe();
+  static_cast<TControl*>(other->FindComponent("Edit2"))->SetFocus();
+  other->Show();
+  EXPECT_EQ(NameOfFocused(other.get(), "Edit2"), "Edit2");
+  other->Hide();
+}
+
+// What a back end may ask of a control it holds no form for, or of none.
+TEST_F(CoreRules, AnswersForNoControlAreNone) {
+  EXPECT_EQ(FormOf(nullptr), nullptr);
+  EXPECT_EQ(NativeHandleOf(nullptr), nullptr);
+  EXPECT_EQ(ModalFormOver(nullptr), nullptr);
+  EXPECT_EQ(FormOf(Control("Edit1")), Form.get());
+  EXPECT_EQ(FormOf(Form.get()), Form.get());
+}
+
+// The words the test's main handed to the start-up (CoreTestMain.cpp): the
+// empty one is no word, and past the last there is nothing.
+TEST(CommandLine, WordsHandedToTheStartUpAreTheParameters) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows reads its words from the system's command line only";
+#endif
+  struct TCase {
+    const char* Case;
+    int Index;
+    std::string Word;
+  };
+  const TCase cases[] = {
+      {"first", 1, "first"},
+      {"empty_word_dropped", 2, "Second word"},
+      {"past_the_last_word", 3, ""},
+      {"far_past_the_last_word", 100000, ""},
+      {"negative", -1, ""},
+      {"far_negative", -100000, ""},
+  };
+  EXPECT_EQ(ParamCount(), 2);
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    EXPECT_EQ(ParamStr(row.Index), row.Word);
+  }
+  // Word 0 is the executable itself, by its full path.
+  const std::string executable = ParamStr(0);
+  EXPECT_EQ(executable.substr(0, 1), std::string(1, PathDelim));
+  EXPECT_NE(executable.find("core_tests"), std::string::npos) << executable;
+}
+
+// A file's directory and a changed extension, by this system's delimiters.
+TEST(FileNames, DirectoryAndExtensionBySystemDelimiters) {
+  struct TCase {
+    const char* Case;
+    std::string Path;
+    std::string Dir;
+    std::string WithBak;  // ChangeFileExt(Path, ".bak")
+  };
+#ifdef _WIN32
+  const TCase cases[] = {
+      {"in_a_directory", "C:\\opt\\x\\tool.exe", "C:\\opt\\x", "C:\\opt\\x\\tool.bak"},
+      {"at_the_drive_root", "C:\\tool", "C:\\", "C:\\tool.bak"},
+      {"after_the_drive_alone", "C:tool.a.b", "C:", "C:tool.a.bak"},
+      {"dot_in_the_directory_only", "C:\\x.d\\tool", "C:\\x.d", "C:\\x.d\\tool.bak"},
+      {"double_delimiter_kept", "\\\\srv", "\\\\", "\\\\srv.bak"},
+      {"no_directory", "tool.txt", "", "tool.bak"},
+  };
+#else
+  const TCase cases[] = {
+      {"in_a_directory", "/opt/x/tool.exe", "/opt/x", "/opt/x/tool.bak"},
+      {"at_the_root", "/tool", "/", "/tool.bak"},
+      {"two_dots", "/opt/tool.a.b", "/opt", "/opt/tool.a.bak"},
+      {"dot_in_the_directory_only", "/x.d/tool", "/x.d", "/x.d/tool.bak"},
+      {"double_delimiter_kept", "//srv", "//", "//srv.bak"},
+      {"trailing_delimiter", "/opt/x/", "/opt/x", "/opt/x/.bak"},
+      {"no_directory", "tool.txt", "", "tool.bak"},
+      {"dot_file", ".profile", "", ".bak"},
+  };
+#endif
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    EXPECT_EQ(ExtractFileDir(row.Path), row.Dir);
+    EXPECT_EQ(ChangeFileExt(row.Path, ".bak"), row.WithBak);
+  }
+}
+
+// An entry's attribute word is asked of the system once, only where the
+// listing could not tell it all.
+TEST(DirEntry, AttributesAskedOnceWhereTheListingCannotTell) {
+  static int asked = 0;
+  const auto complete = [](const TDirEntry& entry, const void* listing) {
+    ++asked;
+    return entry.KnownAttr() | *static_cast<const int*>(listing);
+  };
+  const int readOnly = faReadOnly;
+  struct TCase {
+    const char* Case;
+    TDirEntry::TCompleteAttr Complete;
+    int Attr;
+    int Asked;
+  };
+  const TCase cases[] = {
+      {"known_whole", nullptr, faArchive, 0},
+      {"completed_by_the_system", complete, faArchive | faReadOnly, 1},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    asked = 0;
+    const TDirEntry entry("f", faArchive, row.Complete, &readOnly);
+    EXPECT_EQ(entry.Attr(), row.Attr);
+    EXPECT_EQ(entry.Attr(), row.Attr);
+    EXPECT_EQ(asked, row.Asked);
+  }
+}
+
+// The message text's line breaks: CR, LF and CR LF each one line break.
+TEST(MessageDialog, LineBreaksOfAnyKindAreOne) {
+  struct TCase {
+    const char* Case;
+    std::string Text;
+    std::string Shown;
+  };
+  const TCase cases[] = {
+      {"cr", "a\rb", "a\nb"},
+      {"cr_lf", "a\r\nb", "a\nb"},
+      {"lf", "a\nb", "a\nb"},
+      {"cr_cr_lf", "a\r\r\nb", "a\n\nb"},
+      {"lf_cr", "a\n\rb", "a\n\nb"},
+      {"cr_at_the_end", "a\r", "a\n"},
+      {"cr_lf_at_the_start", "\r\nb", "\nb"},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    EXPECT_EQ(DialogLineBreaks(row.Text), row.Shown);
+  }
+}
+
+// The run-time library's generator: the same sequence for the same seed.
+TEST(Random, SequenceOfASeed) {
+  struct TCase {
+    const char* Case;
+    std::uint32_t Seed;
+    std::vector<int> Drawn;  // Random(1000), five times
+    std::uint32_t SeedAfter;
+  };
+  const TCase cases[] = {
+      {"zero", 0, {0, 31, 861, 202, 272}, 1172187917u},
+      {"small", 12345, {385, 289, 79, 553, 633}, 2721613530u},
+      {"largest", 0xFFFFFFFFu, {968, 201, 519, 132, 874}, 3754609368u},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    RandSeed = row.Seed;
+    std::vector<int> drawn;
+    for (int i = 0; i < 5; ++i) drawn.push_back(Random(1000));
+    EXPECT_EQ(drawn, row.Drawn);
+    EXPECT_EQ(RandSeed, row.SeedAfter);
+  }
+}
+
+// An owner frees what it owns, the last made first; a component freed on its
+// own leaves its owner's list.
+TEST(Components, OwnerFreesWhatItOwns) {
+  std::vector<std::string> freed;
+  class TWitness : public TComponent {
+  public:
+    TWitness(TComponent* AOwner, const std::string& AName, std::vector<std::string>& Freed)
+        : TComponent(AOwner), FFreed(Freed) {
+      SetName(AName);
+    }
+    ~TWitness() override { FFreed.push_back(Name()); }
+
+  private:
+    std::vector<std::string>& FFreed;
+  };
+  auto* owner = new TComponent(nullptr);
+  new TWitness(owner, "first", freed);
+  auto* second = new TWitness(owner, "second", freed);
+  new TWitness(second, "inner", freed);
+  new TWitness(owner, "third", freed);
+  delete owner->FindComponent("first");
+  EXPECT_EQ(owner->ComponentCount(), 2);
+  EXPECT_EQ(owner->FindComponent("first"), nullptr);
+  EXPECT_EQ(owner->FindComponent("second"), second);
+  EXPECT_EQ(owner->FindComponent(""), nullptr);
+  delete owner;
+  EXPECT_EQ(freed, (std::vector<std::string>{"first", "third", "second", "inner"}));
+}
+
+// The socket calls the program makes, where no name server is needed: their
+// answers, their errors, and the host entry copied into storage of our own.
+TEST(WindowsSockets, CallsAnswerAndFailAsWindowsSocketsDoes) {
+  WSADATA data{};
+  ASSERT_EQ(WSAStartup(0x0101, &data), 0);
+  // What a lookup of a dotted address gives: its type, length and addresses.
+  const auto entryOf = [](const hostent* host) {
+    if (!host) return std::string("none ").append(std::to_string(WSAGetLastError()));
+    std::string text = std::to_string(host->h_addrtype) + " " + std::to_string(host->h_length);
+    for (char** address = host->h_addr_list; *address; ++address) {
+      const auto* bytes = reinterpret_cast<const unsigned char*>(*address);
+      text.append(" ").append(std::to_string(bytes[0])).append(".").append(std::to_string(bytes[3]));
+    }
+    return text + (host->h_aliases ? "" : " no_aliases");
+  };
+  // A failing call on a thread of its own, whose last error is that call's alone.
+  const auto failure = [](const std::function<int()>& call) {
+    std::string answer;
+    std::thread([&] {
+      const int result = call();
+      answer = std::to_string(result) + " " + std::to_string(WSAGetLastError());
+    }).join();
+    return answer;
+  };
+  struct TCase {
+    const char* Case;
+    std::function<std::string()> Call;
+    std::string Answer;
+  };
+  const TCase cases[] = {
+      {"start_up_grants_the_version_asked", [&data] { return std::to_string(data.wVersion); }, "257"},
+      {"start_up_describes_the_system_within_its_room",
+       [&data] {
+         const std::size_t length = strnlen(data.szDescription, sizeof data.szDescription);
+         return std::string(length > 0 && length < sizeof data.szDescription ? "described" : "not");
+       },
+       "described"},
+      {"start_up_without_a_record", [] { return std::to_string(WSAStartup(0x0101, nullptr)); }, "10014"},
+      {"start_up_describes_its_status",
+       [&data] { return std::string(data.szSystemStatus[0] ? "described" : "not"); }, "described"},
+#ifdef _WIN32
+      {"start_up_tells_the_highest_version", [&data] { return std::to_string(data.wHighVersion); }, "514"},
+#else
+      {"start_up_tells_the_highest_version", [&data] { return std::to_string(data.wHighVersion); }, "257"},
+#endif
+      {"host_name_into_nothing", [&failure] { return failure([] { return gethostname(nullptr, 16); }); },
+       "-1 10014"},
+      {"host_name_into_negative_room",
+       [&failure] {
+         return failure([] {
+           char name[16];
+           return gethostname(name, -1);
+         });
+       },
+       "-1 10014"},
+      {"host_name",
+       [] {
+         char name[256] = {};
+         const int result = gethostname(name, static_cast<int>(sizeof name));
+         return result == 0 && name[0] ? std::string("named") : std::to_string(result);
+       },
+       "named"},
+      {"address_lookup_of_nothing",
+       [&failure] { return failure([] { return gethostbyaddr(nullptr, 4, AF_INET) ? 0 : -1; }); }, "-1 10014"},
+      {"dotted_name_is_its_address", [&entryOf] { return entryOf(gethostbyname("127.0.0.1")); }, "2 4 127.1"},
+      {"dotted_name_is_its_official_name",
+       [] {
+         const hostent* host = gethostbyname("127.0.0.1");
+         return std::string(host && host->h_name ? host->h_name : "none");
+       },
+       "127.0.0.1"},
+      {"next_lookup_replaces_the_entry",
+       [&entryOf] {
+         const hostent* first = gethostbyname("127.0.0.1");
+         const hostent* second = gethostbyname("10.0.0.9");
+         return std::string(first == second ? "same " : "other ") + entryOf(second);
+       },
+       "same 2 4 10.9"},
+      {"address_as_text", [] { return std::string(inet_ntoa(in_addr{{.S_addr = inet_addr("127.0.0.1")}})); },
+       "127.0.0.1"},
+      {"widest_address_as_text", [] { return std::string(inet_ntoa(in_addr{{.S_addr = 0xFFFFFFFFu}})); },
+       "255.255.255.255"},
+      {"shorter_text_after_it",
+       [] {
+         inet_ntoa(in_addr{{.S_addr = 0xFFFFFFFFu}});
+         return std::string(inet_ntoa(in_addr{{.S_addr = inet_addr("1.2.3.4")}}));
+       },
+       "1.2.3.4"},
+      {"text_as_address_in_network_order",
+       [] {
+         const std::uint32_t address = inet_addr("10.20.30.40");
+         const auto* bytes = reinterpret_cast<const unsigned char*>(&address);
+         return std::to_string(bytes[0]) + "." + std::to_string(bytes[3]);
+       },
+       "10.40"},
+      {"no_text_is_no_address", [] { return std::to_string(inet_addr(nullptr) == INADDR_NONE); }, "1"},
+      {"bad_text_is_no_address", [] { return std::to_string(inet_addr("not an address") == INADDR_NONE); }, "1"},
+      {"clean_up_ends_the_start_up", [] { return std::to_string(WSACleanup()); }, "0"},
+      {"clean_up_with_none_outstanding", [&failure] { return failure([] { return WSACleanup(); }); }, "-1 10093"},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    EXPECT_EQ(row.Call(), row.Answer);
   }
 }
 

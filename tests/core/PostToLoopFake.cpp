@@ -1,11 +1,31 @@
+#include "platform/Forms.h"
 #include "platform/fake/Backend.h"
 #include "tests/core/PostToLoop.h"
+
+void DeliverKey(TControl* Target, const TRawKey& Key, bool Up) {
+  if (Up) RawKeyUp(Target, Key);
+  else RawKeyDown(Target, Key);
+}
+
+void DeliverClick(TControl* Target) {
+  RawMouseDown(Target, TMouseButton::mbLeft);
+  RawMouseUp(Target, TMouseButton::mbLeft, true);
+}
+
+void DeliverDeactivation(TForm* Form) {
+  RawDeactivated(Form);
+}
 
 void PostToLoop(std::function<void()> Message) {
   FakePost(std::move(Message));
 }
 
-void DropPostedMessages() {
+bool WaitUntil(const std::function<bool()>& Done) {
+  Application->ProcessMessages();
+  return Done();
+}
+
+void ResetBetweenTests() {
   FakeReset();
 }
 
@@ -13,6 +33,42 @@ void DropPostedMessages() {
 std::string SelectedText(const TControl* Control) {
   const TNativeControl* native = FakeWindowOf(Control);
   return native && native->AllSelected ? native->Text : std::string();
+}
+
+bool DrawnPressed(const TControl* Control) {
+  const TNativeControl* native = FakeWindowOf(Control);
+  return native && native->Pressed;
+}
+
+TCursor ShownCursor() {
+  return FakeCursor();
+}
+
+std::optional<int> CursorsSet() {
+  return FakeCursorsSet();
+}
+
+bool DrawnWithDialogFrame(const TControl* Form) {
+  return FakeWindowOf(Form)->Style == TBorderStyle::bsDialog;
+}
+
+std::optional<TToldWindow> ToldWindow(const TControl* Control) {
+  const TNativeControl* native = FakeWindowOf(Control);
+  if (!native) return std::nullopt;
+  return TToldWindow{native->Bounds,   native->Client,    native->FontName, native->FontHeight, native->MessageFont,
+                     native->Color,    native->TextColor, native->Icon,     native->WordWrap,   native->Modal};
+}
+
+std::optional<int> ModalFormsTold() {
+  return FakeModalFormsTold();
+}
+
+bool OneMessageAStep() {
+  return true;
+}
+
+std::optional<int> WindowsLeft() {
+  return FakeWindowsLeft();
 }
 
 void SystemClosesFromWorker(TForm* Form) {

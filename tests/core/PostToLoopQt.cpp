@@ -4,22 +4,123 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaObject>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
 #include <QWindow>
+
+namespace {
+
+// The Qt key of the keys the rows press.
+Qt::Key QtKeyOf(Word Code, TShiftState Shift) {
+  if (Code >= 'A' && Code <= 'Z') return static_cast<Qt::Key>(Qt::Key_A + (Code - 'A'));
+  if (Code >= vkF1 && Code < vkF1 + 24) return static_cast<Qt::Key>(Qt::Key_F1 + (Code - vkF1));
+  switch (Code) {
+    case vkReturn: return Qt::Key_Return;
+    case vkEscape: return Qt::Key_Escape;
+    case vkSpace: return Qt::Key_Space;
+    case vkTab: return (Shift & ssShift) ? Qt::Key_Backtab : Qt::Key_Tab;
+    case vkMenu: return Qt::Key_Alt;
+    default: return Qt::Key_unknown;
+  }
+}
+
+Qt::KeyboardModifiers ModifiersOf(TShiftState Shift) {
+  Qt::KeyboardModifiers modifiers;
+  if (Shift & ssShift) modifiers |= Qt::ShiftModifier;
+  if (Shift & ssCtrl) modifiers |= Qt::ControlModifier;
+  if (Shift & ssAlt) modifiers |= Qt::AltModifier;
+  return modifiers;
+}
+
+}  // namespace
+
+// The key code Qt's X11 platform gives is the key's identity in the rows, negated.
+void DeliverKey(TControl* Target, const TRawKey& Key, bool Up) {
+  const QString text = Key.Char ? QString(QChar(Key.Char)) : QString();
+  QKeyEvent event(Up ? QEvent::KeyRelease : QEvent::KeyPress, QtKeyOf(Key.Code, Key.Shift), ModifiersOf(Key.Shift),
+                  static_cast<quint32>(-Key.Identity), Key.Code, 0, text, Key.Repeat);
+  QCoreApplication::sendEvent(NativeWidget(Target), &event);
+}
+
+void DeliverClick(TControl* Target) {
+  QWidget* widget = NativeWidget(Target);
+  const QPointF inside(2, 2);
+  const QPointF global = widget->mapToGlobal(inside);
+  QMouseEvent press(QEvent::MouseButtonPress, inside, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, inside, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &release);
+}
+
+void DeliverDeactivation(TForm* Form) {
+  QEvent deactivate(QEvent::WindowDeactivate);
+  QCoreApplication::sendEvent(NativeWidget(Form), &deactivate);
+}
 
 void PostToLoop(std::function<void()> Message) {
   QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(Message), Qt::QueuedConnection);
 }
 
-void DropPostedMessages() {
+bool WaitUntil(const std::function<bool()>& Done) {
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  deadline.start(2000);
+  while (!Done() && deadline.isActive()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  return Done();
+}
+
+void ResetBetweenTests() {
   QCoreApplication::processEvents();
 }
 
 std::string SelectedText(const TControl* Control) {
   const auto* edit = qobject_cast<const QLineEdit*>(NativeWidget(Control));
   return edit ? edit->selectedText().toStdString() : std::string();
+}
+
+bool DrawnPressed(const TControl* Control) {
+  const auto* button = qobject_cast<const QPushButton*>(NativeWidget(Control));
+  return button && button->isDown();
+}
+
+TCursor ShownCursor() {
+  const QCursor* cursor = QGuiApplication::overrideCursor();
+  if (!cursor) return crDefault;
+  switch (cursor->shape()) {
+    case Qt::WaitCursor: return crHourGlass;
+    case Qt::IBeamCursor: return crIBeam;
+    default: return crArrow;
+  }
+}
+
+std::optional<int> CursorsSet() {
+  return std::nullopt;
+}
+
+bool DrawnWithDialogFrame(const TControl* Form) {
+  return NativeWidget(Form)->windowType() == Qt::Dialog;
+}
+
+std::optional<TToldWindow> ToldWindow(const TControl*) {
+  return std::nullopt;
+}
+
+std::optional<int> ModalFormsTold() {
+  return std::nullopt;
+}
+
+bool OneMessageAStep() {
+  return false;
+}
+
+std::optional<int> WindowsLeft() {
+  return std::nullopt;
 }
 
 // Posted to the form's window, a close request takes the path of the window

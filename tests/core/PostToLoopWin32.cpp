@@ -1,12 +1,15 @@
 #include "tests/core/PostToLoop.h"
 
+#include "platform/Forms.h"
 #include "platform/win32/Backend.h"
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <iterator>
 
 namespace {
 
@@ -23,6 +26,40 @@ void CALLBACK RunPosted(HWND, UINT, UINT_PTR Timer, DWORD) {
 
 }  // namespace
 
+// Any scan code names the key, the same at its press and release; the shift
+// state is the thread's key state while the message is handled. Windows sends
+// no release while a key is held, only repeated presses.
+void DeliverKey(TControl* Target, const TRawKey& Key, bool Up) {
+  if (Up && Key.Repeat) return;
+  HWND window = NativeWindow(Target);
+  LPARAM data = 1 | (static_cast<LPARAM>(-Key.Identity & 0xFF) << 16);
+  if (Up) data |= static_cast<LPARAM>(3u << 30);
+  else if (Key.Repeat) data |= static_cast<LPARAM>(1u << 30);
+  BYTE saved[256];
+  GetKeyboardState(saved);
+  BYTE state[256];
+  std::copy(std::begin(saved), std::end(saved), std::begin(state));
+  state[VK_SHIFT] = (Key.Shift & ssShift) ? 0x80 : 0;
+  state[VK_CONTROL] = (Key.Shift & ssCtrl) ? 0x80 : 0;
+  state[VK_MENU] = (Key.Shift & ssAlt) ? 0x80 : 0;
+  SetKeyboardState(state);
+  // TranslateMessage posts the character before the key message is handled.
+  if (!Up && !Key.System && Key.Char) PostMessageW(window, WM_CHAR, static_cast<unsigned char>(Key.Char), data);
+  const UINT message = Key.System ? (Up ? WM_SYSKEYUP : WM_SYSKEYDOWN) : (Up ? WM_KEYUP : WM_KEYDOWN);
+  SendMessageW(window, message, Key.Code, data);
+  SetKeyboardState(saved);
+}
+
+void DeliverClick(TControl* Target) {
+  HWND window = NativeWindow(Target);
+  SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+  SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+}
+
+void DeliverDeactivation(TForm* Form) {
+  SendMessageW(NativeWindow(Form), WM_ACTIVATE, WA_INACTIVE, 0);
+}
+
 void PostToLoop(std::function<void()> Message) {
   // Without its timer the message would never run and the test would wait for it in vain.
   if (!SetTimer(nullptr, 0, 0, RunPosted)) {
@@ -32,7 +69,19 @@ void PostToLoop(std::function<void()> Message) {
   Messages.push_back(std::move(Message));
 }
 
-void DropPostedMessages() {
+bool WaitUntil(const std::function<bool()>& Done) {
+  const ULONGLONG deadline = GetTickCount64() + 2000;
+  Application->ProcessMessages();
+  while (!Done()) {
+    const ULONGLONG now = GetTickCount64();
+    if (now >= deadline) break;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(deadline - now), QS_ALLINPUT);
+    Application->ProcessMessages();
+  }
+  return Done();
+}
+
+void ResetBetweenTests() {
   Messages.clear();
 }
 
@@ -44,6 +93,42 @@ std::string SelectedText(const TControl* Control) {
   const std::wstring text = WideTextOf(edit);
   if (end > text.size() || start >= end) return "";
   return Utf8Of(text.substr(start, end - start));
+}
+
+bool DrawnPressed(const TControl* Control) {
+  HWND button = NativeWindow(Control);
+  return button && (SendMessageW(button, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0;
+}
+
+TCursor ShownCursor() {
+  const HCURSOR shown = GetCursor();
+  if (shown == LoadCursorW(nullptr, MAKEINTRESOURCEW(32514))) return crHourGlass;  // IDC_WAIT
+  if (shown == LoadCursorW(nullptr, MAKEINTRESOURCEW(32513))) return crIBeam;  // IDC_IBEAM
+  return crDefault;
+}
+
+std::optional<int> CursorsSet() {
+  return std::nullopt;
+}
+
+bool DrawnWithDialogFrame(const TControl* Form) {
+  return (GetWindowLongW(NativeWindow(Form), GWL_EXSTYLE) & WS_EX_DLGMODALFRAME) != 0;
+}
+
+std::optional<TToldWindow> ToldWindow(const TControl*) {
+  return std::nullopt;
+}
+
+std::optional<int> ModalFormsTold() {
+  return std::nullopt;
+}
+
+bool OneMessageAStep() {
+  return true;
+}
+
+std::optional<int> WindowsLeft() {
+  return std::nullopt;
 }
 
 // Sent messages: each returns once the waiting thread has handled it.

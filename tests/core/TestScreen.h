@@ -1,5 +1,5 @@
 // The screen the core's rows run on: the fake back end takes whatever primary
-// monitor and resolution a row sets (until DropPostedMessages); Qt and Win32
+// monitor and resolution a row sets (until the next test); Qt and Win32
 // keep the system's own.
 #pragma once
 
