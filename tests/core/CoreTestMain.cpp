@@ -12,6 +12,8 @@
 namespace {
 
 class TResetBetweenTests : public testing::EmptyTestEventListener {
+  // Each test may run in a process of its own, after another process's test.
+  void OnTestStart(const testing::TestInfo&) override { ResetBetweenTests(); }
   void OnTestEnd(const testing::TestInfo&) override {
     Screen->SetCursor(crDefault);
     ResetBetweenTests();

@@ -36,8 +36,9 @@ bool OneMessageAStep();
 // for at most two seconds; Done's last answer. The fake back end handles
 // what is waiting and answers at once: nothing of it comes later.
 bool WaitUntil(const std::function<bool()>& Done);
-// Between tests: what a test posted and never had handled goes, and a back
-// end that keeps its own state (the fake one) starts afresh.
+// Before and after each test: what a test posted and never had handled goes,
+// a back end that keeps its own state (the fake one) starts afresh, and the
+// display's pointer is parked away from the windows (Win32).
 void ResetBetweenTests();
 // The text the native edit behind Control has selected; "" for none.
 std::string SelectedText(const TControl* Control);

@@ -83,6 +83,9 @@ bool WaitUntil(const std::function<bool()>& Done) {
 
 void ResetBetweenTests() {
   Messages.clear();
+  // The pointer is the display's, left wherever an earlier test put it: over
+  // a field it would show the field's I-beam in place of the screen's cursor.
+  SetCursorPos(0, 0);
 }
 
 std::string SelectedText(const TControl* Control) {
