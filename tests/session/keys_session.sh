@@ -87,10 +87,8 @@ paste_over() {
   [ -n "$2" ] && xdotool key $2
   own_selection clipboard "$5"
   xdotool key "$4"
-  # The owner stays until the field shows the paste: gone sooner, it would
-  # leave the program's request for the text unanswered.
-  field_reads edit1 "$6" || fail "$1: edit1 reads '$got', expected '$6'"
   drop_selection
+  field_reads edit1 "$6" || fail "$1: edit1 reads '$got', expected '$6'"
 }
 # Shift+Tab from edit2 selects the whole of edit1, as the keyboard's focus does.
 tab_into_edit1() {
@@ -102,15 +100,15 @@ xdotool type --delay 10 old.example.com
 tab_into_edit1
 own_selection clipboard $'host1.example.com\nhost2.example.com'
 xdotool key ctrl+v
-field_reads edit1 host1.example.com || fail "Tab then Ctrl+V over old.example.com: edit1 reads '$got'"
 drop_selection
+field_reads edit1 host1.example.com || fail "Tab then Ctrl+V over old.example.com: edit1 reads '$got'"
 clear_field edit1
 xdotool type --delay 10 example.test
 tab_into_edit1
 own_selection clipboard $'a.test\r\nb.test'
 xdotool key shift+Insert
-field_reads edit1 a.test || fail "Tab then Shift+Insert over example.test: edit1 reads '$got'"
 drop_selection
+field_reads edit1 a.test || fail "Tab then Shift+Insert over example.test: edit1 reads '$got'"
 paste_over "the last label selected" "End shift+Left shift+Left shift+Left shift+Left" ab.example.test ctrl+v \
   $'a.test\nb.test' ab.example.a.test
 paste_over "the caret in the middle" "Home Right Right" abcd shift+Insert $'X\rY' abXcd
