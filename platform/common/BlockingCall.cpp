@@ -1,6 +1,7 @@
 #include "platform/common/BlockingCall.h"
 
 #include "platform/Forms.h"
+#include "platform/common/DeferredEvents.h"
 #include "platform/common/Native.h"
 
 #include <atomic>
@@ -10,13 +11,9 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
-#include <utility>
-#include <vector>
 
 namespace {
 
-bool Waiting = false;
-std::vector<std::function<void()>> Kept;
 std::atomic<std::thread::id> UserInterfaceThread{};
 
 // A call that answers within this time is waited for without the loop: most
@@ -25,15 +22,11 @@ std::atomic<std::thread::id> UserInterfaceThread{};
 constexpr std::chrono::microseconds QuietWait{500};
 
 // The one worker thread, made at the first blocking call and kept for the
-// next: a thread made for each call would cost more than many a lookup.
+// next: a thread made for each call would cost more than many a lookup. It
+// is never joined: a program that ends while the resolver holds a call (its
+// display lost, say) ends at once, and the system takes the thread with it.
 class TWorker {
 public:
-  ~TWorker() {
-    if (!FThread.joinable()) return;
-    Hand(&Stop);
-    FThread.join();
-  }
-
   // Runs Call on the worker; Done is set once it has returned. False when no
   // thread is to be had.
   bool Start(const std::function<void()>& Call, std::atomic<bool>& Done) {
@@ -67,7 +60,6 @@ private:
         FWake.wait(lock, [this] { return FCall.load() != nullptr; });
       }
       const std::function<void()>* call = FCall.load();
-      if (call == &Stop) return;
       std::atomic<bool>* done = FDone;
       FCall.store(nullptr);
       (*call)();
@@ -76,7 +68,6 @@ private:
     }
   }
 
-  static inline const std::function<void()> Stop{};
   std::mutex FLock;
   std::condition_variable FWake;
   std::atomic<const std::function<void()>*> FCall{nullptr};
@@ -84,9 +75,10 @@ private:
   std::thread FThread;
 };
 
+// Made once and never destroyed, so nothing at the program's exit waits for it.
 TWorker& Worker() {
-  static TWorker worker;
-  return worker;
+  static TWorker* const worker = new TWorker;
+  return *worker;
 }
 
 // Whether Done came within the quiet wait. Each look gives the processor
@@ -106,16 +98,10 @@ void NoteUserInterfaceThread() {
   UserInterfaceThread.store(std::this_thread::get_id());
 }
 
-bool KeptForAfterBlockingCall(std::function<void()> Event) {
-  if (!Waiting) return false;
-  Kept.push_back(std::move(Event));
-  return true;
-}
-
 void RunBlockingCall(const std::function<void()>& Call) {
   // No window to keep alive yet, or none of this thread's; and no handler
   // runs inside a wait to make a second one.
-  if (!Application || Waiting || std::this_thread::get_id() != UserInterfaceThread.load()) {
+  if (!Application || InBlockingWait() || std::this_thread::get_id() != UserInterfaceThread.load()) {
     Call();
     return;
   }
@@ -133,14 +119,10 @@ void RunBlockingCall(const std::function<void()>& Call) {
     Call();
     return;
   }
-  Waiting = true;
+  // Whatever reaches the program meanwhile is kept, and runs once the
+  // handler that made the call has run to its end.
+  BeginBlockingWait();
   if (!DoneSoon(done)) Native::WaitForBlockingCall(done);
-  Waiting = false;
-  // After the handler that made the call has run to its end, and after the
-  // input the system held back meanwhile, as one message: in their order.
-  if (!Kept.empty())
-    Native::PostToLoop([kept = std::exchange(Kept, {})] {
-      for (const std::function<void()>& event : kept) event();
-    });
+  EndBlockingWait();
   if (failure) std::rethrow_exception(failure);
 }

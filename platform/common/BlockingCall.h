@@ -1,11 +1,10 @@
 // A call that can block for long (the resolver's) made so that the windows
 // stay alive: the call runs on a worker thread while the user-interface
-// thread waits in the back end, which meanwhile handles only painting and the
-// window system's own requests (its liveness pings among them) and leaves the
-// user's input queued. What still reaches the core during the wait and would
-// run the program's handlers (a close request, a click a system sends) is
-// kept and handed to the loop once the call has returned, in the order it
-// came, so nothing the user did is handled before the call's end.
+// thread waits in the back end, which meanwhile handles painting and the
+// window system's own requests (its liveness pings among them). Whatever else
+// reaches the program during the wait is kept in the core's one queue
+// (DeferredEvents.h) and handled after the call, in the order it came, so
+// nothing the user did is handled before the call's end.
 // Core-internal: the run-time routines that make such calls include it.
 #pragma once
 
@@ -18,7 +17,3 @@ void RunBlockingCall(const std::function<void()>& Call);
 
 // The thread that started the window system, whose loop the waits run.
 void NoteUserInterfaceThread();
-
-// While a blocking call is waited for, Event is kept for the loop after it:
-// true. Otherwise false, and the caller handles the event itself now.
-bool KeptForAfterBlockingCall(std::function<void()> Event);

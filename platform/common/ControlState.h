@@ -5,6 +5,7 @@
 #include "platform/Controls.h"
 #include "platform/common/Native.h"
 
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -30,6 +31,9 @@ struct TControlState {
   bool ModalBegun = false;
   // A form's: shown once, so its next show is no longer its first.
   bool EverShown = false;
+  // A modal form's: the form it returns to when it closes, while that lives.
+  TForm* ReturnTo = nullptr;
+  std::weak_ptr<void> ReturnToAlive;
 };
 
 TControlState& StateOf(const TControl& Control);
@@ -37,11 +41,10 @@ TControlState& StateOf(const TControl& Control);
 // Called as a form goes: its controls that it does not own lose their windows.
 void DetachControls(TForm* Form);
 
-// Keys the system reported for a modal form after its result was set, while
-// its loop was still handling what had come in: they were typed for the form
-// it returns to, which gets them once the loop is over (ReplayKeysAfterModal).
-bool KeptForAfterModal(TControl* Target, const TRawKey& Key, bool Down);
-void ReplayKeysAfterModal(TForm* ReturnedTo);
+// A modal form's result is set while its loop still handles what had come
+// in: what comes now was meant for the form it returns to, and waits for its
+// loop's end (DeferredEvents.h).
+bool AModalFormIsClosing();
 
 // A button held down by Space goes up unclicked.
 void ReleaseSpaceButton(TForm* Form);

@@ -2,6 +2,7 @@
 
 #include "platform/SysUtils.h"
 #include "platform/common/ControlState.h"
+#include "platform/common/DeferredEvents.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -42,6 +43,12 @@ TColor TextColorOn(TColor Background) {
 }
 
 }  // namespace
+
+bool AModalFormIsClosing() {
+  for (const TForm* form : ModalForms)
+    if (form->InModalLoop() && form->ModalResult() != 0) return true;
+  return false;
+}
 
 TForm* ModalFormOver(const TControl* Control) {
   if (ModalForms.empty()) return nullptr;
@@ -291,6 +298,8 @@ int TForm::ShowModal() {
   state.EverShown = true;
   // A modal form belongs to the window it was opened from, else to the main one.
   TForm* owner = previous && previous != this ? previous : Application->MainForm();
+  state.ReturnTo = previous && previous != this ? previous : nullptr;
+  state.ReturnToAlive = state.ReturnTo ? previousAlive : std::weak_ptr<void>();
   Native::SetOwner(state.Native, owner && owner != this ? NativeHandleOf(owner) : nullptr);
   Native::BeginModal(state.Native);
   if (firstShow) FocusFirst();
@@ -310,7 +319,7 @@ int TForm::ShowModal() {
   const bool returned = previous && !previousAlive.expired();
   if (returned) Native::Activate(NativeHandleOf(previous));
   Screen->SetCursor(savedCursor);
-  ReplayKeysAfterModal(returned ? previous : nullptr);
+  RunDeferredEvents();
   return result;
 }
 

@@ -138,14 +138,16 @@ void QuitLoop();
 bool HandleMessage();
 // Handles the messages waiting now, without waiting for more.
 void ProcessMessages();
-// Message for the loop, handled after the message being handled now and
-// after the input that waits in the queue then.
+// Message for the loop, handled at its next look (any loop: the system's own
+// modal ones too), after the message being handled now. Never lost.
 void PostToLoop(std::function<void()> Message);
 // While a blocking call runs on a worker thread: waits until Done holds,
-// handling only what keeps the windows alive (painting, the window system's
-// liveness pings and its other requests) and leaving the user's input, and
-// what else is posted, queued in its order. WakeBlockingWait, from any
-// thread, makes it look at Done again.
+// handling whatever the system delivers meanwhile, in its order: painting and
+// the window system's requests (its liveness pings) as always, and the
+// user's input, activations, close requests and what other programs send by
+// asking the core first (Deferring, DeferredEvent in DeferredEvents.h), which
+// keeps them whole for their turn. WakeBlockingWait, from any thread, makes
+// it look at Done again; it is safe at any time, the program's end included.
 void WaitForBlockingCall(const std::atomic<bool>& Done);
 void WakeBlockingWait();
 

@@ -3,10 +3,10 @@
 // Enter and Space on a focused button, the system's window-menu keys, clicks,
 // the focus given back, the activation, close requests, bounds changes, and
 // the input that a modal form takes from the others, and what a paste puts in.
-// While a blocking call is waited for, what would run the program's handlers
-// is kept for after it.
+// While the core defers, what would run the program's handlers is kept for
+// its turn.
 #include "platform/Dialogs.h"
-#include "platform/common/BlockingCall.h"
+#include "platform/common/DeferredEvents.h"
 #include "platform/common/ControlState.h"
 
 namespace {
@@ -26,46 +26,31 @@ bool KeyPressTaken(TControl* Target, TForm* Form, char Char) {
   return alive.expired() || key == 0;
 }
 
-struct TKeptKey {
-  TRawKey Key;
-  bool Down;
-};
-std::vector<TKeptKey> KeysAfterModal;
-
-// Keeps the event for after the blocking call being waited for, if any: it
-// is then handled for its target if that still exists. True when kept.
+// What the back end did not keep itself while the core defers (DeferredEvents.h)
+// is kept here, for its target if that still exists then: nothing runs a
+// handler during a blocking call's wait. True when kept.
 template <class TTarget, class THandle>
 bool KeptForLater(TTarget* Target, THandle Handle) {
   const std::weak_ptr<void> alive = Target->AliveToken();
-  return KeptForAfterBlockingCall([alive, Target, Handle] {
+  return DeferredEvent([alive, Target, Handle] {
     if (!alive.expired()) Handle(Target);
   });
 }
 
-}  // namespace
-
-bool KeptForAfterModal(TControl* Target, const TRawKey& Key, bool Down) {
-  TForm* form = FormOf(Target);
-  if (!form || !form->InModalLoop() || form->ModalResult() == 0) return false;
-  KeysAfterModal.push_back({Key, Down});
-  return true;
-}
-
-void ReplayKeysAfterModal(TForm* ReturnedTo) {
-  std::vector<TKeptKey> keys;
-  keys.swap(KeysAfterModal);
-  if (!ReturnedTo) return;
-  const std::weak_ptr<void> alive = ReturnedTo->AliveToken();
-  for (const TKeptKey& kept : keys) {
-    if (alive.expired()) return;
-    TControl* focused = StateOf(*ReturnedTo).FocusedControl;
-    TControl* target = focused ? focused : ReturnedTo;
-    if (kept.Down)
-      RawKeyDown(target, kept.Key);
+// A key kept for later goes where the system would send it at its turn (TKeyTarget).
+bool KeyKeptForLater(TControl* Target, const TRawKey& Key, bool Down) {
+  if (!Deferring()) return false;
+  return DeferredEvent([target = TKeyTarget(Target), Key, Down] {
+    TControl* to = target.Now();
+    if (!to) return;
+    if (Down)
+      RawKeyDown(to, Key);
     else
-      RawKeyUp(target, kept.Key);
-  }
+      RawKeyUp(to, Key);
+  });
 }
+
+}  // namespace
 
 // A button held down by Space goes up unclicked once the Space is let go of
 // elsewhere, the focus moves on or the mouse is pressed.
@@ -78,8 +63,7 @@ void ReleaseSpaceButton(TForm* Form) {
 }
 
 TKeyVerdict RawKeyDown(TControl* Target, const TRawKey& Key) {
-  if (KeptForLater(Target, [Key](TControl* target) { RawKeyDown(target, Key); })) return TKeyVerdict::Taken;
-  if (KeptForAfterModal(Target, Key, true)) return TKeyVerdict::Taken;
+  if (KeyKeptForLater(Target, Key, true)) return TKeyVerdict::Taken;
   // Typed before the system moved the focus to the modal form, or while the
   // system still lets another form have it: the key is the modal form's, and
   // the other form's control never acts on it. The verdict is for the modal
@@ -122,8 +106,7 @@ TKeyVerdict RawKeyDown(TControl* Target, const TRawKey& Key) {
 }
 
 TKeyVerdict RawKeyUp(TControl* Target, const TRawKey& Key) {
-  if (KeptForLater(Target, [Key](TControl* target) { RawKeyUp(target, Key); })) return TKeyVerdict::Taken;
-  if (KeptForAfterModal(Target, Key, false)) return TKeyVerdict::Taken;
+  if (KeyKeptForLater(Target, Key, false)) return TKeyVerdict::Taken;
   if (InputRouteOf(Target, TInputKind::Key) == TInputRoute::ToModalForm) return RawKeyUp(KeyReceiverOf(Target), Key);
   TForm* form = FormOf(Target);
   if (!form) return TKeyVerdict::Native;
@@ -177,6 +160,7 @@ void RawButtonClicked(TControl* Target) {
 }
 
 void RawDeactivated(TForm* Form) {
+  if (KeptForLater(Form, [](TForm* form) { RawDeactivated(form); })) return;
   // Keys that go up while another window has the focus were never seen here.
   StateOf(*Form).PressedKeys.clear();
   ReleaseSpaceButton(Form);
@@ -192,6 +176,11 @@ void RawFormFocused(TForm* Form) {
 }
 
 void RawActivated(TForm* Form) {
+  // It counts only where it still holds at its turn.
+  if (KeptForLater(Form, [](TForm* form) {
+        if (Native::ActiveForm() == form) RawActivated(form);
+      }))
+    return;
   // A form kept from input passes the activation on to the modal form.
   if (InputRouteOf(Form, TInputKind::Activation) == TInputRoute::ToModalForm) {
     Native::Activate(NativeHandleOf(ModalFormOver(Form)));

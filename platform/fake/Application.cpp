@@ -1,6 +1,8 @@
 // The fake back end's loops: a queue of posted messages, nothing else.
 #include "platform/fake/Backend.h"
 
+#include "platform/common/DeferredEvents.h"
+
 #include <condition_variable>
 #include <deque>
 #include <utility>
@@ -26,6 +28,21 @@ void FakePostSystem(std::function<void()> Message) {
   SystemWake.notify_all();
 }
 
+void FakeInput(std::function<void()> Event) {
+  if (!DeferredEvent(Event)) Event();
+}
+
+void FakeKey(TControl* Target, const TRawKey& Key, bool Up) {
+  FakeInput([Target, Key, Up] {
+    const TKeyVerdict verdict = Up ? RawKeyUp(Target, Key) : RawKeyDown(Target, Key);
+    // A native edit types the character the core left to it.
+    TControl* receiver = KeyReceiverOf(Target);
+    if (Up || verdict != TKeyVerdict::Native || static_cast<unsigned char>(Key.Char) < ' ' || Key.Char == 127) return;
+    if (TNativeControl* native = NativeHandleOf(receiver); native && native->Kind == TControlKind::ckEdit)
+      Native::ReplaceSelection(native, std::string(1, Key.Char));
+  });
+}
+
 void FakePost(std::function<void()> Message) {
   Queue.push_back(std::move(Message));
 }
@@ -46,6 +63,7 @@ bool FakeRefused(std::string& Failure) {
 
 void FakeReset() {
   Queue.clear();
+  ResetDeferredEvents();
   QuitAsked = false;
   Refusal.clear();
   {
@@ -103,12 +121,14 @@ void Native::PostToLoop(std::function<void()> Message) {
   FakePost(std::move(Message));
 }
 
-// The same on every run: the call's end first, then the system's messages
-// that came before it or meanwhile, in their order; the posted ones stay.
+// The system's messages as they come, one at a time, until the call's end;
+// the posted ones stay queued. What came before the end is handled before
+// the wait returns, so a row sees the same on every run.
 void Native::WaitForBlockingCall(const std::atomic<bool>& Done) {
   std::unique_lock<std::mutex> lock(SystemLock);
-  SystemWake.wait(lock, [&] { return Done.load(); });
-  while (!SystemQueue.empty()) {
+  while (true) {
+    SystemWake.wait(lock, [&] { return Done.load() || !SystemQueue.empty(); });
+    if (SystemQueue.empty()) return;
     std::function<void()> message = std::move(SystemQueue.front());
     SystemQueue.pop_front();
     lock.unlock();

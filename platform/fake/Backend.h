@@ -44,6 +44,12 @@ struct TNativeControl {
   std::string AccessibleName;
 };
 
+// One input event as the system delivers it, Event making the raw events of
+// it: kept by the core while it defers (DeferredEvents.h), else handled now.
+void FakeInput(std::function<void()> Event);
+// A key pressed or let go of in Target, as an input event: the native edit
+// that acts on the core's verdict types the key's character.
+void FakeKey(TControl* Target, const TRawKey& Key, bool Up);
 // A message for the loops: handled, one per HandleMessage, in the order posted.
 void FakePost(std::function<void()> Message);
 // A message of the window system (a paint, its close request, ...), from any

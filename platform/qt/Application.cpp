@@ -7,12 +7,19 @@
 #include <QIcon>
 #include <QSize>
 
-#include <atomic>
+#include <mutex>
 
 namespace {
 QApplication* QtApplication = nullptr;
-// The user-interface thread's dispatcher while it waits for a blocking call.
-std::atomic<QAbstractEventDispatcher*> WaitingDispatcher{nullptr};
+// The user-interface thread's dispatcher while it waits for a blocking call,
+// under its lock: a worker that wakes it late never finds one deleted. Both
+// are never destroyed, so a worker that ends after the program's exit has
+// begun still finds them.
+std::mutex& WaitingLock() {
+  static auto* const lock = new std::mutex;
+  return *lock;
+}
+QAbstractEventDispatcher* WaitingDispatcher = nullptr;
 }
 
 bool Native::Startup(const char* ProgramPath, std::string&) {
@@ -60,29 +67,24 @@ void Native::ProcessMessages() {
 }
 
 void Native::PostToLoop(std::function<void()> Message) {
-  QMetaObject::invokeMethod(
-      QCoreApplication::instance(),
-      [message = std::move(Message)] {
-        // Qt hands out what it posted before the window system's events:
-        // the input that waits is handled first.
-        QCoreApplication::processEvents();
-        message();
-      },
-      Qt::QueuedConnection);
+  QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(Message), Qt::QueuedConnection);
 }
 
-// Qt leaves the window system's input events (keys, the mouse, the window
-// manager's close box on X11) in its queue, in their order, and handles the
-// rest: exposures and paints, the X11 _NET_WM_PING and Wayland's
-// xdg_wm_base.ping, and what it posts itself.
+// Everything Qt delivers is handled, in its order: exposures and paints, the
+// X11 _NET_WM_PING and Wayland's xdg_wm_base.ping, and the input, which the
+// core keeps (TQtEventBridge::KeptForLater) for after the call.
 void Native::WaitForBlockingCall(const std::atomic<bool>& Done) {
-  WaitingDispatcher.store(QAbstractEventDispatcher::instance());
-  while (!Done.load())
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
-  WaitingDispatcher.store(nullptr);
+  {
+    const std::lock_guard<std::mutex> lock(WaitingLock());
+    WaitingDispatcher = QAbstractEventDispatcher::instance();
+  }
+  while (!Done.load()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  const std::lock_guard<std::mutex> lock(WaitingLock());
+  WaitingDispatcher = nullptr;
 }
 
 void Native::WakeBlockingWait() {
   // Set before the wait first looks at Done: a call that ends earlier is seen there.
-  if (QAbstractEventDispatcher* dispatcher = WaitingDispatcher.load()) dispatcher->wakeUp();
+  const std::lock_guard<std::mutex> lock(WaitingLock());
+  if (WaitingDispatcher) WaitingDispatcher->wakeUp();
 }

@@ -35,6 +35,10 @@ public:
   // by here before Qt hands it to a widget (and gives the focus on a press).
   void AttachWindow(QWidget* FormWidget);
   TControl* ControlOf(const QObject* Object) const;
+  // While the core defers, an event for one of our windows or widgets is
+  // kept whole, to be delivered again at its turn: true when kept, and Qt
+  // is to take it as handled.
+  bool KeptForLater(QObject* Receiver, QEvent* Event);
 
 protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;

@@ -4,12 +4,18 @@
 // control goes no further: Qt has no window menu for the system keys.
 #include "platform/qt/Backend.h"
 
+#include "platform/common/DeferredEvents.h"
+
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDropEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QWindow>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -44,7 +50,103 @@ std::optional<TInputKind> InputKindOf(QEvent::Type Type) {
   }
 }
 
+// Delivered again as the system's own, so that Qt treats it as the user's
+// (a press gives the focus, say). Qt keeps the call to itself; an explicit
+// instantiation may name it all the same.
+bool SendAsSystemEvent(QObject* Receiver, QEvent* Event);
+template <bool (*Send)(QObject*, QEvent*)>
+struct TSystemEventSender {
+  friend bool SendAsSystemEvent(QObject* Receiver, QEvent* Event) { return Send(Receiver, Event); }
+};
+template struct TSystemEventSender<&QCoreApplication::sendSpontaneousEvent>;
+
+bool IsActivationFocus(const QEvent* Event) {
+  return (Event->type() == QEvent::FocusIn || Event->type() == QEvent::FocusOut) &&
+         static_cast<const QFocusEvent*>(Event)->reason() == Qt::ActiveWindowFocusReason;
+}
+
 }  // namespace
+
+bool TQtEventBridge::KeptForLater(QObject* Receiver, QEvent* Event) {
+  if (!Deferring() || !ControlOf(Receiver)) return false;
+  const QPointer<QObject> receiver = Receiver;
+  std::function<void()> again;
+  switch (Event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+      // To the widget the core names at its turn.
+      std::shared_ptr<QEvent> copy(Event->clone());
+      again = [target = TKeyTarget(ControlOf(Receiver)), copy] {
+        const TControl* to = target.Now();
+        const TNativeControl* native = to ? NativeHandleOf(to) : nullptr;
+        if (native && native->Widget) SendAsSystemEvent(native->Widget, copy.get());
+      };
+      break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::InputMethod:
+    case QEvent::WindowDeactivate: {
+      std::shared_ptr<QEvent> copy(Event->clone());
+      again = [receiver, copy] {
+        if (receiver) SendAsSystemEvent(receiver, copy.get());
+      };
+      break;
+    }
+    case QEvent::FocusIn:
+    case QEvent::FocusOut: {
+      if (!IsActivationFocus(Event)) return false;
+      // The activation counts only where it still holds at its turn.
+      const bool in = Event->type() == QEvent::FocusIn;
+      std::shared_ptr<QEvent> copy(Event->clone());
+      again = [receiver, copy, in] {
+        if (!receiver) return;
+        const bool active = receiver->isWidgetType() ? static_cast<QWidget*>(receiver.data())->isActiveWindow()
+                                                     : static_cast<QWindow*>(receiver.data())->isActive();
+        if (active == in) SendAsSystemEvent(receiver, copy.get());
+      };
+      break;
+    }
+    case QEvent::Close:
+      Event->ignore();
+      again = [receiver] {
+        QCloseEvent close;
+        if (receiver) SendAsSystemEvent(receiver, &close);
+      };
+      break;
+    case QEvent::Drop: {
+      // The dragged data is the drag's, gone once it ends: its text is kept,
+      // and the drop is taken as a copy, so the source keeps its own.
+      if (Receiver->isWindowType()) return false;  // the widget under it gets it next
+      auto* drop = static_cast<QDropEvent*>(Event);
+      if (!drop->mimeData()->hasText()) return false;
+      auto data = std::make_shared<QMimeData>();
+      data->setText(drop->mimeData()->text());
+      const QPointF at = drop->position();
+      const Qt::DropActions actions = drop->possibleActions();
+      const Qt::MouseButtons buttons = drop->buttons();
+      const Qt::KeyboardModifiers modifiers = drop->modifiers();
+      drop->setDropAction(Qt::CopyAction);
+      drop->accept();
+      again = [receiver, data, at, actions, buttons, modifiers] {
+        QDropEvent again(at, actions, data.get(), buttons, modifiers);
+        again.setDropAction(Qt::CopyAction);
+        if (receiver) SendAsSystemEvent(receiver, &again);
+      };
+      break;
+    }
+    default: return false;
+  }
+  if (Event->type() != QEvent::Close) Event->accept();
+  return DeferredEvent(std::move(again));
+}
 
 TQtEventBridge& TQtEventBridge::Instance() {
   static TQtEventBridge bridge;

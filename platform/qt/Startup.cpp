@@ -328,9 +328,13 @@ std::string FailureOfQt() {
   return FailureLine();
 }
 
-// Qt's Wayland platform says this much of a connection the compositor broke
-// and then ends the program itself, with the message held and so unseen.
-std::string WaylandConnectionLost(const QString& Message) {
+// Qt's platforms say this much of a connection the server or compositor
+// broke, and then end the program themselves (the message held, and so
+// unseen, or after it at leisure): the one line ends it at once instead.
+std::string ConnectionLost(const QString& Message) {
+  // The X11 platform says as much of a server gone, and then ends the program by exit().
+  if (Message.startsWith(QLatin1String("The X11 connection broke")))
+    return "lost display " + Quoted(qgetenv("DISPLAY")) + ": the X server closed the connection";
   if (Message.startsWith(QLatin1String("The Wayland connection broke")))
     return FailureLine() + ": the compositor closed the connection";
   const QLatin1String fatal("The Wayland connection experienced a fatal error: ");
@@ -388,7 +392,7 @@ bool Holding = true;  // under HeldMessagesLock
 
 void StartupMessages(QtMsgType Type, const QMessageLogContext& Context, const QString& Message) {
   // Then or later, the one line; Qt's own would be two, or none.
-  if (const std::string lost = WaylandConnectionLost(Message); !lost.empty()) NoDisplay(lost);
+  if (const std::string lost = ConnectionLost(Message); !lost.empty()) NoDisplay(lost);
   {
     const std::lock_guard<std::mutex> lock(HeldMessagesLock);
     if (Holding) {
@@ -424,6 +428,8 @@ class TToolkitApplication : public QApplication {
 public:
   using QApplication::QApplication;
   bool notify(QObject* Receiver, QEvent* Event) override {
+    // Whatever reaches our windows while the core defers waits for its turn whole.
+    if (TQtEventBridge::Instance().KeptForLater(Receiver, Event)) return true;
     ++EventDepth;
     const bool handled = QApplication::notify(Receiver, Event);
     --EventDepth;

@@ -65,7 +65,10 @@ std::string WithLfBreaks(std::string_view Text);
 // TranslateMessage made of the key already waits in the queue: an ASCII one
 // is taken out of it into Char and goes into the record; Char.message is 0
 // when none was taken. Whoever acts on the key gets Char from the caller.
-TRawKey RawKeyOf(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam, MSG& Char);
+// CharTaken: Char was taken out of the queue before (TakeKeyChar), when the
+// key was kept for later.
+TRawKey RawKeyOf(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam, MSG& Char, bool CharTaken = false);
+void TakeKeyChar(HWND Window, UINT Message, LPARAM LParam, MSG& Char);
 
 // The window procedures of forms and of the subclassed controls.
 LRESULT CALLBACK ControlProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam);

@@ -6,8 +6,11 @@
 // box, activation, moves, button notifications, colours) into the core's events.
 #include "platform/win32/Backend.h"
 
+#include "platform/common/DeferredEvents.h"
+
 #include <windowsx.h>
 
+#include <functional>
 #include <memory>
 
 const wchar_t ControlProperty[] = L"VeskariControl";
@@ -45,9 +48,11 @@ WNDPROC OwnProcOf(const TNativeControl* Native) {
 // A key message through the core. The window that acts on the core's verdict
 // is the one the key was for: the window's own, or the modal form's control
 // that the core passed the key on to, which gets it as if typed into it.
-LRESULT KeyToCore(TNativeControl* Native, HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
-  MSG character;
-  const TRawKey key = RawKeyOf(Window, Message, WParam, LParam, character);
+// Kept: the character taken out of the queue with a key that waited for its turn.
+LRESULT KeyToCore(TNativeControl* Native, HWND Window, UINT Message, WPARAM WParam, LPARAM LParam,
+                  const MSG* Kept = nullptr) {
+  MSG character = Kept ? *Kept : MSG{};
+  const TRawKey key = RawKeyOf(Window, Message, WParam, LParam, character, Kept != nullptr);
   const bool down = Message == WM_KEYDOWN || Message == WM_SYSKEYDOWN;
   const TNativeControl* receiver = NativeHandleOf(KeyReceiverOf(Native->Control));
   HWND target = receiver ? receiver->Window : nullptr;
@@ -138,6 +143,75 @@ HBRUSH BrushOf(const TNativeControl* Native, HDC Dc) {
   return static_cast<HBRUSH>(GetStockObject(DC_BRUSH));
 }
 
+// While the core defers, the input messages of our windows are kept whole,
+// to be handled again at their turn through the window procedure: a key with
+// the character TranslateMessage queued behind it, a character, the mouse's
+// buttons and wheel, the context menu, an activation. Pastes, close requests
+// and button clicks go to the core, which keeps them itself. True when kept.
+bool KeptForLater(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
+  if (!Deferring()) return false;
+  std::function<void()> again;
+  switch (Message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYUP: {
+      MSG character;
+      TakeKeyChar(Window, Message, LParam, character);
+      // To the control the core names at its turn.
+      const TNativeControl* native = NativeOf(Window);
+      again = [target = TKeyTarget(native ? native->Control : nullptr), Message, WParam, LParam, character] {
+        const TControl* to = target.Now();
+        TNativeControl* receiver = to ? NativeHandleOf(to) : nullptr;
+        if (receiver && receiver->Window)
+          KeyToCore(receiver, receiver->Window, Message, WParam, LParam, &character);
+      };
+      break;
+    }
+    case WM_CHAR:
+    case WM_SYSCHAR:
+    case WM_DEADCHAR:
+    case WM_SYSDEADCHAR:
+    {
+      const TNativeControl* native = NativeOf(Window);
+      again = [target = TKeyTarget(native ? native->Control : nullptr), Message, WParam, LParam] {
+        const TControl* to = target.Now();
+        const TNativeControl* receiver = to ? NativeHandleOf(to) : nullptr;
+        if (receiver && receiver->Window) SendMessageW(receiver->Window, Message, WParam, LParam);
+      };
+    }
+      break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MBUTTONDBLCLK:
+    case WM_XBUTTONDOWN:
+    case WM_XBUTTONUP:
+    case WM_XBUTTONDBLCLK:
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
+    case WM_CONTEXTMENU:
+      again = [Window, Message, WParam, LParam] {
+        if (IsWindow(Window)) SendMessageW(Window, Message, WParam, LParam);
+      };
+      break;
+    case WM_ACTIVATE:
+      // The activation counts only where it still holds at its turn.
+      again = [Window, WParam, LParam] {
+        const bool in = LOWORD(WParam) != WA_INACTIVE;
+        if (IsWindow(Window) && (GetActiveWindow() == Window) == in) SendMessageW(Window, WM_ACTIVATE, WParam, LParam);
+      };
+      break;
+    default: return false;
+  }
+  return DeferredEvent(std::move(again));
+}
+
 }  // namespace
 
 TNativeControl* NativeOf(HWND Window) {
@@ -154,6 +228,7 @@ LRESULT CALLBACK ControlProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LP
     return CallWindowProcW(reinterpret_cast<WNDPROC>(GetClassLongPtrW(Window, GCLP_WNDPROC)), Window, Message, WParam,
                            LParam);
   const WNDPROC defaultProc = native->DefaultProc;
+  if (KeptForLater(Window, Message, WParam, LParam)) return 0;
   if (Message == WM_SETCURSOR && SetScreenCursorFor(Window)) return TRUE;
   if (Message == WM_SETFOCUS) RawControlFocused(native->Control);
   if (IsKeyMessage(Message)) return KeyToCore(native, Window, Message, WParam, LParam);
@@ -172,6 +247,7 @@ LRESULT CALLBACK FormProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LPara
   TNativeControl* native = NativeOf(Window);
   if (!native) return DefWindowProcW(Window, Message, WParam, LParam);
   auto* form = static_cast<TForm*>(native->Control);
+  if (KeptForLater(Window, Message, WParam, LParam)) return 0;
   switch (Message) {
     case WM_SETCURSOR:
       if (SetScreenCursorFor(Window)) return TRUE;

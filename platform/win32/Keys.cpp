@@ -41,9 +41,13 @@ bool TakeChar(HWND Window, LPARAM KeyData, MSG& Char) {
 
 }  // namespace
 
-TRawKey RawKeyOf(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam, MSG& Char) {
+void TakeKeyChar(HWND Window, UINT Message, LPARAM LParam, MSG& Char) {
   // A system key's character comes as WM_SYSCHAR, which stays the system's.
   if (Message != WM_KEYDOWN || !TakeChar(Window, LParam, Char)) Char = MSG{};
+}
+
+TRawKey RawKeyOf(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam, MSG& Char, bool CharTaken) {
+  if (!CharTaken) TakeKeyChar(Window, Message, LParam, Char);
   const bool down = Message == WM_KEYDOWN || Message == WM_SYSKEYDOWN;
   // Bit 30 is the key's state before the message: down already at a press means auto-repeat.
   const bool repeat = down && (static_cast<DWORD>(LParam) & (1u << 30)) != 0;

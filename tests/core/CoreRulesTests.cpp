@@ -1177,6 +1177,7 @@ TEST_F(ModalRules, KeysAfterTheResultReachTheFormReturnedTo) {
   EXPECT_EQ(result, mrNo);
   EXPECT_EQ(seen, (std::vector<std::string>{"press:27"}));
   // The Esc went down in the dialog: its release is no key-up here.
+  WaitUntil([this] { return Log.size() >= 2; });
   EXPECT_EQ(Log, (std::vector<std::string>{"form:fmProbe:65", "edit:Edit1:65"}));
   delete Dialog;
 }

@@ -3,17 +3,16 @@
 #include "tests/core/PostToLoop.h"
 
 void DeliverKey(TControl* Target, const TRawKey& Key, bool Up) {
-  if (Up) RawKeyUp(Target, Key);
-  else RawKeyDown(Target, Key);
+  FakeKey(Target, Key, Up);
 }
 
 void DeliverClick(TControl* Target) {
-  RawMouseDown(Target, TMouseButton::mbLeft);
-  RawMouseUp(Target, TMouseButton::mbLeft, true);
+  FakeInput([Target] { RawMouseDown(Target, TMouseButton::mbLeft); });
+  FakeInput([Target] { RawMouseUp(Target, TMouseButton::mbLeft, true); });
 }
 
 void DeliverDeactivation(TForm* Form) {
-  RawDeactivated(Form);
+  FakeInput([Form] { RawDeactivated(Form); });
 }
 
 void PostToLoop(std::function<void()> Message) {
@@ -72,13 +71,13 @@ std::optional<int> WindowsLeft() {
 }
 
 void SystemClosesFromWorker(TForm* Form) {
-  FakePostSystem([Form] { RawCloseRequest(Form); });
+  FakePostSystem([Form] { FakeInput([Form] { RawCloseRequest(Form); }); });
 }
 
 void KeyReachesFromWorker(TControl* Control) {
   FakePostSystem([Control] {
-    RawKeyDown(Control, {-38, 'A', 0, false, 'a', false});
-    RawKeyUp(Control, {-38, 'A', 0, false, 0, false});
+    FakeKey(Control, {-38, 'A', 0, false, 'a', false}, false);
+    FakeKey(Control, {-38, 'A', 0, false, 0, false}, true);
   });
 }
 

@@ -1,5 +1,7 @@
 #include "tests/core/PostToLoop.h"
 
+#include "platform/common/DeferredEvents.h"
+
 #include "platform/qt/Backend.h"
 
 #include <QCloseEvent>
@@ -77,6 +79,7 @@ bool WaitUntil(const std::function<bool()>& Done) {
 
 void ResetBetweenTests() {
   QCoreApplication::processEvents();
+  ResetDeferredEvents();
 }
 
 std::string SelectedText(const TControl* Control) {

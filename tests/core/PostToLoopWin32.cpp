@@ -1,5 +1,7 @@
 #include "tests/core/PostToLoop.h"
 
+#include "platform/common/DeferredEvents.h"
+
 #include "platform/Forms.h"
 #include "platform/win32/Backend.h"
 
@@ -83,6 +85,7 @@ bool WaitUntil(const std::function<bool()>& Done) {
 
 void ResetBetweenTests() {
   Messages.clear();
+  ResetDeferredEvents();
   // The pointer is the display's, left wherever an earlier test put it: over
   // a field it would show the field's I-beam in place of the screen's cursor.
   SetCursorPos(0, 0);

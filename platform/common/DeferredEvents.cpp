@@ -1,0 +1,108 @@
+#include "platform/common/DeferredEvents.h"
+
+#include "platform/Forms.h"
+#include "platform/common/ControlState.h"
+#include "platform/common/Native.h"
+
+#include <deque>
+#include <utility>
+
+namespace {
+
+std::deque<std::function<void()>> Queue;
+int BlockingWaits = 0;
+// A run of the queue is under way: what a handler it runs opens (a modal
+// form's loop) takes input live, and the rest of the queue waits for it.
+bool Running = false;
+// A run is posted to the loop and has not come yet.
+bool RunPosted = false;
+
+void RunQueue() {
+  // Inside a later blocking call's wait the run waits too: that wait's end posts it again.
+  if (Running || BlockingWaits > 0) return;
+  Running = true;
+  struct TRunEnd {
+    ~TRunEnd() { Running = false; }
+  } runEnd;
+  while (!Queue.empty()) {
+    // Once the program is to end, nothing that came after is handled: the
+    // loop would have ended before it.
+    if (Application && Application->Terminated()) {
+      Queue.clear();
+      break;
+    }
+    std::function<void()> event = std::move(Queue.front());
+    Queue.pop_front();
+    event();
+  }
+}
+
+void PostRun() {
+  if (RunPosted || Queue.empty()) return;
+  RunPosted = true;
+  Native::PostToLoop([] {
+    RunPosted = false;
+    RunQueue();
+  });
+}
+
+}  // namespace
+
+TKeyTarget::TKeyTarget(TControl* Original) : FOriginal(Original) {
+  if (!Original) return;
+  FOriginalAlive = Original->AliveToken();
+  if (TForm* form = FormOf(Original)) {
+    const TControlState& state = StateOf(*form);
+    FReturnTo = state.ReturnTo;
+    FReturnToAlive = state.ReturnToAlive;
+  }
+}
+
+TControl* TKeyTarget::Now() const {
+  TControl* target = nullptr;
+  if (!FOriginalAlive.expired()) {
+    TForm* form = FormOf(FOriginal);
+    if (form && form->Visible()) target = FOriginal;
+  }
+  if (!target && FReturnTo && !FReturnToAlive.expired()) target = FReturnTo;
+  if (!target || target->Kind() != TControlKind::ckForm) return target;
+  // A form's keys are its focused control's.
+  TControl* focused = StateOf(*static_cast<TForm*>(target)).FocusedControl;
+  return focused ? focused : target;
+}
+
+bool Deferring() {
+  if (BlockingWaits > 0 || AModalFormIsClosing()) return true;
+  return !Queue.empty() && !Running;
+}
+
+bool DeferredEvent(std::function<void()> Event) {
+  if (!Deferring()) return false;
+  Queue.push_back(std::move(Event));
+  return true;
+}
+
+void BeginBlockingWait() {
+  ++BlockingWaits;
+}
+
+void EndBlockingWait() {
+  if (--BlockingWaits > 0 || Running) return;
+  PostRun();
+}
+
+bool InBlockingWait() {
+  return BlockingWaits > 0;
+}
+
+void RunDeferredEvents() {
+  // A run already posted finds the queue empty.
+  RunQueue();
+}
+
+void ResetDeferredEvents() {
+  Queue.clear();
+  BlockingWaits = 0;
+  Running = false;
+  RunPosted = false;
+}
