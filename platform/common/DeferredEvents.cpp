@@ -59,16 +59,14 @@ TKeyTarget::TKeyTarget(TControl* Original) : FOriginal(Original) {
 }
 
 TControl* TKeyTarget::Now() const {
-  TControl* target = nullptr;
-  if (!FOriginalAlive.expired()) {
-    TForm* form = FormOf(FOriginal);
-    if (form && form->Visible()) target = FOriginal;
-  }
-  if (!target && FReturnTo && !FReturnToAlive.expired()) target = FReturnTo;
-  if (!target || target->Kind() != TControlKind::ckForm) return target;
-  // A form's keys are its focused control's.
-  TControl* focused = StateOf(*static_cast<TForm*>(target)).FocusedControl;
-  return focused ? focused : target;
+  const bool originalLives = !FOriginalAlive.expired();
+  TForm* form = originalLives ? FormOf(FOriginal) : nullptr;
+  if (form && !form->Visible()) form = nullptr;
+  if (!form && FReturnTo && !FReturnToAlive.expired()) form = FReturnTo;
+  if (!form) return nullptr;
+  // The form's focused control, which the keys before may have moved.
+  if (TControl* focused = StateOf(*form).FocusedControl) return focused;
+  return originalLives && FormOf(FOriginal) == form ? FOriginal : form;
 }
 
 bool Deferring() {

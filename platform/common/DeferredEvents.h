@@ -24,10 +24,10 @@ bool Deferring();
 bool DeferredEvent(std::function<void()> Event);
 
 // Where a key kept for later goes at its turn, as the system sends keys to
-// the focus: to the control it was reported for while that control's form is
-// still shown; a key for a modal form that closed meanwhile to the form it
-// returned to. A form's keys go to its focused control. Made when the key is
-// kept.
+// the focus then: the focused control of the form it was reported for, while
+// that form is still shown (the keys before it may have moved the focus); a
+// key for a modal form that closed meanwhile to the form it returned to.
+// Made when the key is kept.
 class TKeyTarget {
 public:
   explicit TKeyTarget(TControl* Original);

@@ -33,14 +33,19 @@ void FakeInput(std::function<void()> Event) {
 }
 
 void FakeKey(TControl* Target, const TRawKey& Key, bool Up) {
-  FakeInput([Target, Key, Up] {
-    const TKeyVerdict verdict = Up ? RawKeyUp(Target, Key) : RawKeyDown(Target, Key);
+  const auto deliver = [Key, Up](TControl* target) {
+    const TKeyVerdict verdict = Up ? RawKeyUp(target, Key) : RawKeyDown(target, Key);
     // A native edit types the character the core left to it.
-    TControl* receiver = KeyReceiverOf(Target);
     if (Up || verdict != TKeyVerdict::Native || static_cast<unsigned char>(Key.Char) < ' ' || Key.Char == 127) return;
-    if (TNativeControl* native = NativeHandleOf(receiver); native && native->Kind == TControlKind::ckEdit)
-      Native::ReplaceSelection(native, std::string(1, Key.Char));
-  });
+    TNativeControl* native = NativeHandleOf(KeyReceiverOf(target));
+    if (native && native->Kind == TControlKind::ckEdit) Native::ReplaceSelection(native, std::string(1, Key.Char));
+  };
+  // Kept, it goes where the system sends keys at its turn.
+  if (DeferredEvent([target = TKeyTarget(Target), deliver] {
+        if (TControl* to = target.Now()) deliver(to);
+      }))
+    return;
+  deliver(Target);
 }
 
 void FakePost(std::function<void()> Message) {

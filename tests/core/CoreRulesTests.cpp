@@ -16,11 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -80,7 +82,8 @@ bool CentredIn(int offset, int size, int room) {
 // A form shown with the probe's layout, its handlers logging what they see.
 class CoreRules : public testing::Test {
 protected:
-  void SetUp() override {
+  void SetUp() override { ShowNewForm(); }
+  void ShowNewForm() {
     Form = std::make_unique<TForm>(Application);
     auto log = [this](const char* who) {
       return [this, who](TObject* sender, Word& key, TShiftState) {
@@ -905,6 +908,8 @@ TEST_F(CoreRules, CloseRequestHidesAWindowThatIsNotShownModally) {
 // nothing until the call has returned; then they come in their order, the
 // key while the form is still shown.
 TEST_F(CoreRules, CloseRequestAndKeyDuringABlockingCallAreHandledAfterIt) {
+  Control("Edit1")->SetFocus();
+  ASSERT_EQ(NameOfFocused(Form.get(), "Edit1"), "Edit1");
   Form->OnKeyUp = [this](TObject*, Word& key, TShiftState) {
     Log.push_back("key " + std::to_string(key) + (Form->Visible() ? " shown" : " hidden"));
   };
@@ -920,6 +925,147 @@ TEST_F(CoreRules, CloseRequestAndKeyDuringABlockingCallAreHandledAfterIt) {
   EXPECT_TRUE(Form->Visible());
   EXPECT_TRUE(WaitUntil([this] { return !Form->Visible(); })) << "the close request was lost";
   EXPECT_EQ(Log, (std::vector<std::string>{"call", "key 65 shown", "edit:Edit1:65"}));
+}
+
+// What the user and other programs do while a held lookup runs, delivered
+// through the back end as its system delivers it then: after the call it is
+// handled once each, in the order it came, through the path it would have
+// taken had it come then.
+TEST_F(CoreRules, WhatComesDuringABlockingCallIsHandledAfterItInItsOrder) {
+  constexpr TKey LetterB{-56, 'B', 'b'};
+  constexpr TKey LetterC{-54, 'C', 'c'};
+  constexpr TKey F1{-67, vkF1, 0};
+  // The program's keys: Esc closes, F1 would open the help, Enter in a field looks up.
+  const auto onKeyUp = [this](TObject*, Word& key, TShiftState) {
+    if (key == vkEscape) Form->Close();
+    if (key == vkF1) Log.push_back("help");
+  };
+  struct TCase {
+    const char* Case;
+    const char* Focus;
+    const char* FieldText;
+    std::function<void()> During;  // on the worker, while the call is held
+    const char* FieldAfter;
+    bool Closed;
+    std::vector<std::string> Handled;
+  };
+  auto typed = [](std::vector<TKey> keys) {
+    std::vector<TEventStep> steps;
+    for (const TKey& key : keys) {
+      steps.push_back({TStep::Down, "Edit1", key});
+      steps.push_back({TStep::Up, "Edit1", key});
+    }
+    return steps;
+  };
+  const TCase cases[] = {
+      {"esc_with_the_focus_on_a_button_closes", "Button1", "", [this] {
+         DuringTheCall([this] { Play({{TStep::Down, "Button1", Esc}, {TStep::Up, "Button1", Esc}}); });
+       }, "", true, {}},
+      {"close_request_with_the_focus_on_a_button_closes", "Button1", "", [this] {
+         SystemClosesFromWorker(Form.get());
+       }, "", true, {}},
+      {"held_enter_in_a_field_looks_up_once_at_the_release", "Edit1", "", [this] {
+         DuringTheCall([this] {
+           Play({{TStep::Down, "Edit1", Enter}, {TStep::Repeat, "Edit1", Enter}, {TStep::RepeatUp, "Edit1", Enter},
+                   {TStep::Repeat, "Edit1", Enter}, {TStep::RepeatUp, "Edit1", Enter}, {TStep::Repeat, "Edit1", Enter},
+                   {TStep::Up, "Edit1", Enter}});
+         });
+       }, "", false, {"edit:Edit1:13"}},
+      {"held_enter_on_a_button_clicks_once", "Button1", "", [this] {
+         DuringTheCall([this] {
+           Play({{TStep::Down, "Button1", Enter}, {TStep::Repeat, "Button1", Enter},
+                   {TStep::Repeat, "Button1", Enter}, {TStep::Up, "Button1", Enter}});
+         });
+       }, "", false, {"click:Button1"}},
+      {"a_kept_key_types_its_character", "Edit1", "x", [this, typed] {
+         DuringTheCall([this, typed] { Play(typed({LetterA})); });
+       }, "xa", false, {"edit:Edit1:65"}},
+      // The activation selects the field's text, which the key after it replaces.
+      {"keys_then_an_activation_then_keys_in_that_order", "Edit1", "name", [this, typed] {
+         DuringTheCall([this, typed] {
+           Play(typed({LetterA, LetterB}));
+           DeliverDeactivation(Form.get());
+           DeliverActivation(Form.get());
+           Play(typed({LetterC}));
+         });
+       }, "c", false, {"edit:Edit1:65", "edit:Edit1:66", "edit:Edit1:67"}},
+      {"a_close_then_keys_that_would_look_up_or_open_the_help", "Edit1", "x", [this, typed] {
+         SystemClosesFromWorker(Form.get());
+         DuringTheCall([this, typed] {
+           Play(typed({Enter, F1}));
+         });
+       }, "x", true, {}},
+      {"sent_paste_click_and_close_keep_their_place_among_typed_keys", "Edit1", "x", [this, typed] {
+         DuringTheCall([this, typed] { Play(typed({LetterA})); });
+         SystemPastesFromWorker(Control("Edit1"), "P\nsecond line");
+         DuringTheCall([this, typed] { Play(typed({LetterB})); });
+         SystemClicksFromWorker(Control("Button1"));
+         SystemClosesFromWorker(Form.get());
+       }, "xaPb", true, {"edit:Edit1:65", "edit:Edit1:66", "click:Button1"}},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    // A form of its own: one that a row before closed is not shown again.
+    Form.reset();
+    ShowNewForm();
+    if (HasFatalFailure()) return;
+    Form->OnKeyUp = onKeyUp;
+    Control("Edit1")->SetCaption(row.FieldText);
+    Control(row.Focus)->SetFocus();
+    ASSERT_EQ(NameOfFocused(Form.get(), row.Focus), row.Focus);
+    PlaceCaretAtEnd(Control("Edit1"));
+    Log.clear();
+    std::vector<std::string> seenInTheCall;
+    RunBlockingCall([&] {
+      row.During();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      seenInTheCall = Log;
+    });
+    EXPECT_TRUE(seenInTheCall.empty()) << "handled during the call: " << seenInTheCall.front();
+    const std::vector<std::string> handled = row.Handled;
+    WaitUntil([&] { return Log.size() >= handled.size() && Form->Visible() != row.Closed; });
+    // Nothing more comes later: what was posted meanwhile is handled too.
+    for (int i = 0; i < 3; ++i) Application->ProcessMessages();
+    EXPECT_EQ(Log, handled);
+    EXPECT_EQ(Form->Visible(), !row.Closed);
+    EXPECT_EQ(Control("Edit1")->Caption(), row.FieldAfter);
+  }
+}
+
+// What the wait guarantees: the call ran on another thread than the
+// window's and has ended when the wait returns, its exception comes out, and a
+// call from any other thread runs there and then.
+TEST_F(CoreRules, ABlockingCallRunsOnAWorkerToItsEndAndItsFailureComesOut) {
+  const std::thread::id windowThread = std::this_thread::get_id();
+  std::thread::id ranOn;
+  bool ended = false;
+  RunBlockingCall([&] {
+    ranOn = std::this_thread::get_id();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ended = true;
+  });
+  EXPECT_NE(ranOn, windowThread);
+  EXPECT_TRUE(ended);
+  struct TCase {
+    const char* Case;
+    std::chrono::milliseconds Takes;
+  };
+  const TCase cases[] = {{"quick_call", std::chrono::milliseconds(0)}, {"held_call", std::chrono::milliseconds(20)}};
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    EXPECT_THROW(RunBlockingCall([&] {
+                   std::this_thread::sleep_for(row.Takes);
+                   throw std::runtime_error("resolver failed");
+                 }),
+                 std::runtime_error);
+  }
+  bool ranThere = false;
+  std::thread other([&] {
+    RunBlockingCall([&] { ranThere = std::this_thread::get_id() != windowThread; });
+    EXPECT_THROW(RunBlockingCall([] { throw std::runtime_error("failed there"); }), std::runtime_error);
+  });
+  other.join();
+  EXPECT_TRUE(ranThere);
 }
 
 // What a screen reader is told, read back from the system's accessibility

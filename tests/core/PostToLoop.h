@@ -27,6 +27,8 @@ void DeliverKey(TControl* Target, const TRawKey& Key, bool Up);
 // The left button pressed and let go of inside Target.
 void DeliverClick(TControl* Target);
 void DeliverDeactivation(TForm* Form);
+// The form's window became the active one again, the focus back on its control.
+void DeliverActivation(TForm* Form);
 
 void PostToLoop(std::function<void()> Message);
 // Whether a loop's step handles one posted message (the fake back end, Win32)
@@ -80,5 +82,14 @@ std::optional<int> ModalFormsTold();
 // the system does not hold back for the wait).
 void SystemClosesFromWorker(TForm* Form);
 void KeyReachesFromWorker(TControl* Control);
+// From a blocking call's worker thread: Steps run on the user-interface
+// thread as input the window system delivers while the program waits for the
+// call (the steps deliver it as DeliverKey and DeliverClick do), and this
+// returns once they have run.
+void DuringTheCall(const std::function<void()>& Steps);
+// From a blocking call's worker thread, as another program sends them: a
+// click of the button Control and a paste of Text into the edit Control.
+void SystemClicksFromWorker(TControl* Button);
+void SystemPastesFromWorker(TControl* Edit, const std::string& Text);
 // The native edit's caret after its text, nothing selected.
 void PlaceCaretAtEnd(const TControl* Control);

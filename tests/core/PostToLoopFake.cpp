@@ -15,6 +15,10 @@ void DeliverDeactivation(TForm* Form) {
   FakeInput([Form] { RawDeactivated(Form); });
 }
 
+void DeliverActivation(TForm* Form) {
+  FakeInput([Form] { RawActivated(Form); });
+}
+
 void PostToLoop(std::function<void()> Message) {
   FakePost(std::move(Message));
 }
@@ -84,4 +88,16 @@ void KeyReachesFromWorker(TControl* Control) {
 // New text leaves the fake edit's caret after it.
 void PlaceCaretAtEnd(const TControl* Control) {
   Native::SetText(NativeHandleOf(Control), FakeWindowOf(Control)->Text);
+}
+
+void DuringTheCall(const std::function<void()>& Steps) {
+  FakePostSystem(Steps);
+}
+
+void SystemClicksFromWorker(TControl* Button) {
+  FakePostSystem([Button] { FakeInput([Button] { RawButtonClicked(Button); }); });
+}
+
+void SystemPastesFromWorker(TControl* Edit, const std::string& Text) {
+  FakePostSystem([Edit, Text] { FakeInput([Edit, Text] { RawPaste(Edit, Text); }); });
 }

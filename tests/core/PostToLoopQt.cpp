@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -63,6 +64,14 @@ void DeliverClick(TControl* Target) {
 void DeliverDeactivation(TForm* Form) {
   QEvent deactivate(QEvent::WindowDeactivate);
   QCoreApplication::sendEvent(NativeWidget(Form), &deactivate);
+}
+
+// Qt gives the focus back to the window's focus widget once the window is active.
+void DeliverActivation(TForm* Form) {
+  QWidget* form = NativeWidget(Form);
+  QWidget* focused = form->focusWidget() ? form->focusWidget() : form;
+  QFocusEvent focusIn(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+  QCoreApplication::sendEvent(focused, &focusIn);
 }
 
 void PostToLoop(std::function<void()> Message) {
@@ -149,4 +158,21 @@ void KeyReachesFromWorker(TControl* Control) {
 
 void PlaceCaretAtEnd(const TControl* Control) {
   if (auto* edit = qobject_cast<QLineEdit*>(NativeWidget(Control))) edit->end(false);
+}
+
+void DuringTheCall(const std::function<void()>& Steps) {
+  QMetaObject::invokeMethod(QCoreApplication::instance(), Steps, Qt::BlockingQueuedConnection);
+}
+
+// Another program's click comes by the accessibility bus as the button's
+// press action, which Qt's button answers with its click.
+void SystemClicksFromWorker(TControl* Button) {
+  auto* button = qobject_cast<QPushButton*>(NativeWidget(Button));
+  QMetaObject::invokeMethod(button, [button] { button->click(); }, Qt::BlockingQueuedConnection);
+}
+
+// A paste as the edit reports one (its paste keys, menu or middle click).
+void SystemPastesFromWorker(TControl* Edit, const std::string& Text) {
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [Edit, Text] { RawPaste(Edit, Text); }, Qt::BlockingQueuedConnection);
 }

@@ -26,6 +26,28 @@ void CALLBACK RunPosted(HWND, UINT, UINT_PTR Timer, DWORD) {
   message();
 }
 
+// Runs a test's steps on the thread that made it, for another thread.
+constexpr UINT RunStepsMessage = WM_APP + 7;
+LRESULT CALLBACK StepsProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
+  if (Message != RunStepsMessage) return DefWindowProcW(Window, Message, WParam, LParam);
+  (*reinterpret_cast<const std::function<void()>*>(LParam))();
+  return 0;
+}
+
+HWND StepsWindow() {
+  static const HWND window = [] {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = StepsProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"CoreRowsSteps";
+    RegisterClassExW(&windowClass);
+    return CreateWindowExW(0, L"CoreRowsSteps", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr),
+                           nullptr);
+  }();
+  return window;
+}
+
 }  // namespace
 
 // Any scan code names the key, the same at its press and release; the shift
@@ -62,6 +84,10 @@ void DeliverDeactivation(TForm* Form) {
   SendMessageW(NativeWindow(Form), WM_ACTIVATE, WA_INACTIVE, 0);
 }
 
+void DeliverActivation(TForm* Form) {
+  SendMessageW(NativeWindow(Form), WM_ACTIVATE, WA_ACTIVE, 0);
+}
+
 void PostToLoop(std::function<void()> Message) {
   // Without its timer the message would never run and the test would wait for it in vain.
   if (!SetTimer(nullptr, 0, 0, RunPosted)) {
@@ -84,6 +110,8 @@ bool WaitUntil(const std::function<bool()>& Done) {
 }
 
 void ResetBetweenTests() {
+  // Made on the window's thread, before a worker asks for it.
+  StepsWindow();
   Messages.clear();
   ResetDeferredEvents();
   // The pointer is the display's, left wherever an earlier test put it: over
@@ -153,4 +181,27 @@ void PlaceCaretAtEnd(const TControl* Control) {
   HWND edit = NativeWindow(Control);
   const int length = GetWindowTextLengthW(edit);
   SendMessageW(edit, EM_SETSEL, length, length);
+}
+
+void DuringTheCall(const std::function<void()>& Steps) {
+  SendMessageTimeoutW(StepsWindow(), RunStepsMessage, 0, reinterpret_cast<LPARAM>(&Steps), SMTO_NORMAL, 5000,
+                      nullptr);
+}
+
+void SystemClicksFromWorker(TControl* Button) {
+  SendMessageTimeoutW(NativeWindow(Button), BM_CLICK, 0, 0, SMTO_NORMAL, 5000, nullptr);
+}
+
+void SystemPastesFromWorker(TControl* Edit, const std::string& Text) {
+  const std::wstring wide = WideOf(Text);
+  if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (wide.size() + 1) * sizeof(wchar_t))) {
+    std::copy(wide.c_str(), wide.c_str() + wide.size() + 1, static_cast<wchar_t*>(GlobalLock(memory)));
+    GlobalUnlock(memory);
+    if (OpenClipboard(nullptr)) {
+      EmptyClipboard();
+      SetClipboardData(CF_UNICODETEXT, memory);
+      CloseClipboard();
+    }
+  }
+  SendMessageTimeoutW(NativeWindow(Edit), WM_PASTE, 0, 0, SMTO_NORMAL, 5000, nullptr);
 }
