@@ -68,7 +68,9 @@ bool IsActivationFocus(const QEvent* Event) {
 }  // namespace
 
 bool TQtEventBridge::KeptForLater(QObject* Receiver, QEvent* Event) {
-  if (!Deferring() || !ControlOf(Receiver)) return false;
+  // A key the core passed on to a modal form's control is the core's answer
+  // being carried out, not something that came in.
+  if (FPassingOn || !Deferring() || !ControlOf(Receiver)) return false;
   const QPointer<QObject> receiver = Receiver;
   std::function<void()> again;
   switch (Event->type()) {
