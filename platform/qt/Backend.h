@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 class QKeyEvent;
 
 struct TNativeControl {
@@ -45,9 +47,12 @@ protected:
 
 private:
   bool PassedOnByFocusedControl(TControl* Control, TForm* Form) const;
+  void TakeForAutoRepeat(std::unique_ptr<QKeyEvent>& Press);
   bool KeyToCore(TControl* Control, QKeyEvent* Event);
   QHash<const QObject*, TControl*> FControls;
   bool FPassingOn = false;
+  // The key kept last, while it waits.
+  std::weak_ptr<std::unique_ptr<QKeyEvent>> FLastKeptKey;
 };
 
 // A Qt key event as the core's key record: the key's identity, its

@@ -67,6 +67,30 @@ bool IsActivationFocus(const QEvent* Event) {
 
 }  // namespace
 
+// X11 sends a held key's auto-repeat as a release and a press at the same
+// time, which Qt tells apart only when both have come in by the time it
+// handles the release; a loaded machine may read the press later. Kept for
+// later, a press at the time of the release kept just before it makes both
+// the auto-repeat they are.
+void TQtEventBridge::TakeForAutoRepeat(std::unique_ptr<QKeyEvent>& Press) {
+  const std::shared_ptr<std::unique_ptr<QKeyEvent>> last = FLastKeptKey.lock();
+  if (!last || !*last || Press->type() != QEvent::KeyPress || Press->isAutoRepeat()) return;
+  std::unique_ptr<QKeyEvent>& release = *last;
+  if (release->type() != QEvent::KeyRelease || release->isAutoRepeat() ||
+      release->nativeScanCode() != Press->nativeScanCode() || release->timestamp() != Press->timestamp() ||
+      Press->nativeScanCode() == 0)
+    return;
+  const auto repeated = [](const QKeyEvent& Key) {
+    auto made = std::make_unique<QKeyEvent>(Key.type(), Key.key(), Key.modifiers(), Key.nativeScanCode(),
+                                            Key.nativeVirtualKey(), Key.nativeModifiers(), Key.text(), true,
+                                            Key.count(), Key.device());
+    made->setTimestamp(Key.timestamp());
+    return made;
+  };
+  release = repeated(*release);
+  Press = repeated(*Press);
+}
+
 bool TQtEventBridge::KeptForLater(QObject* Receiver, QEvent* Event) {
   // A key the core passed on to a modal form's control is the core's answer
   // being carried out, not something that came in.
@@ -76,13 +100,15 @@ bool TQtEventBridge::KeptForLater(QObject* Receiver, QEvent* Event) {
   switch (Event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
+      auto copy = std::make_shared<std::unique_ptr<QKeyEvent>>(static_cast<QKeyEvent*>(Event->clone()));
+      TakeForAutoRepeat(*copy);
       // To the widget the core names at its turn.
-      std::shared_ptr<QEvent> copy(Event->clone());
       again = [target = TKeyTarget(ControlOf(Receiver)), copy] {
         const TControl* to = target.Now();
         const TNativeControl* native = to ? NativeHandleOf(to) : nullptr;
-        if (native && native->Widget) SendAsSystemEvent(native->Widget, copy.get());
+        if (native && native->Widget) SendAsSystemEvent(native->Widget, copy->get());
       };
+      FLastKeptKey = copy;
       break;
     }
     case QEvent::MouseButtonPress:
