@@ -430,6 +430,13 @@ public:
     info.cbSize = sizeof info;
     return GetGUIThreadInfo(FProcess.dwThreadId, &info) ? info.hwndFocus : nullptr;
   }
+  // Whether the program's thread runs a menu's loop (Menu) or a move or size loop.
+  bool InModalLoop(bool Menu) const {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(FProcess.dwThreadId, &info)) return false;
+    return (info.flags & (Menu ? GUI_INMENUMODE : GUI_INMOVESIZE)) != 0;
+  }
   // Asks the window to close as its close box does; the program's exit status, or 259 if it runs on.
   DWORD Close() {
     PostMessageW(FWindow, WM_CLOSE, 0, 0);
@@ -493,6 +500,46 @@ TEST_P(StartupShowState, IsTheStartersAndTheFocusIsThereOnceRestored) {
   })) << "the focus is on " << Utf8(text.c_str());
   EXPECT_EQ(program.Close(), 0u);
 }
+
+// A close (as taskkill and the close box send it) while one of the system's
+// own modal loops runs ends the program: those loops may take the quit
+// message and drop it.
+struct TModalLoopCase {
+  const char* Case;
+  bool Menu;  // a menu's loop, else moving or sizing
+  void (*Start)(HWND Window);
+};
+
+void PrintTo(const TModalLoopCase& Row, std::ostream* Out) {
+  *Out << Row.Case;
+}
+
+class CloseDuringAModalLoop : public testing::TestWithParam<TModalLoopCase> {};
+
+TEST_P(CloseDuringAModalLoop, EndsTheProgram) {
+  const TModalLoopCase& row = GetParam();
+  StartedProgram program(std::nullopt);
+  ASSERT_TRUE(program.Started) << "CreateProcessW " << GetLastError();
+  HWND window = program.Window();
+  ASSERT_NE(window, nullptr) << "no window";
+  row.Start(window);
+  ASSERT_TRUE(PumpUntil([&] { return program.InModalLoop(row.Menu); })) << "the loop did not start";
+  EXPECT_EQ(program.Close(), 0u) << "the program still runs 10 s after the close";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Win32, CloseDuringAModalLoop,
+    testing::Values(
+        TModalLoopCase{"WindowMenu", true,
+                       [](HWND Window) { PostMessageW(Window, WM_SYSCOMMAND, SC_KEYMENU, ' '); }},
+        TModalLoopCase{"FieldsContextMenu", true,
+                       [](HWND Window) {
+                         HWND edit = FindWindowExW(Window, nullptr, L"Edit", nullptr);
+                         PostMessageW(edit, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(edit), MAKELPARAM(-1, -1));
+                       }},
+        TModalLoopCase{"Moving", false, [](HWND Window) { PostMessageW(Window, WM_SYSCOMMAND, SC_MOVE, 0); }},
+        TModalLoopCase{"Sizing", false, [](HWND Window) { PostMessageW(Window, WM_SYSCOMMAND, SC_SIZE, 0); }}),
+    [](const auto& info) { return std::string(info.param.Case); });
 
 INSTANTIATE_TEST_SUITE_P(
     Win32, StartupShowState,
