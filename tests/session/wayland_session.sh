@@ -263,3 +263,38 @@ app_pid=
 [ "$status" -eq 0 ] || fail "held lookup: the program ended with status $status"
 stop
 echo "wayland session: during a held lookup the client took and drew the compositor's new size; the keys and the close request came after it, in their order"
+
+# A close request during a held lookup, then keys that would look up an
+# address or open the help: after the lookup the program ends, with neither.
+for after in address help; do
+  kill "$holder_pid" 2>/dev/null || true
+  wait "$holder_pid" 2>/dev/null || true
+  rm -f "$workdir/dns_ready" "$workdir/dns_held"
+  python3 "$here/held_dns.py" 5399 "$workdir/dns_ready" "$workdir/dns_held" &
+  holder_pid=$!
+  wait_for 10 "the holding DNS server" test -e "$workdir/dns_ready" || fail "the holding DNS server did not start"
+  start_sway "close-then-$after" 'for_window [app_id="veskari"] floating enable'
+  RES_OPTIONS='timeout:9 attempts:1' "$exe" >"$workdir/app.log" 2>&1 &
+  app_pid=$!
+  wait_shown "$main_title" "start for the close then $after"
+  wtype -k Tab -k Tab
+  # A name of its own, which no cache of dnsmasq answers.
+  wtype "close-then-$after.held.veskari.test"
+  wtype -k Return
+  wait_for 10 "the held query" test -e "$workdir/dns_held" || fail "close then $after: Enter sent no query on to the holding server"
+  close_request "$main_title"
+  if [ "$after" = address ]; then
+    wtype -k Tab
+    wtype 127.0.3.26
+    wtype -k Return
+  else
+    wtype -k F1
+  fi
+  alive "close then $after: during the lookup"
+  kill -USR1 "$holder_pid"
+  expect_exit_0 "close then $after"
+  grep -q 'query\[PTR\] 26\.3\.0\.127\.in-addr\.arpa' "$VESKARI_DNSMASQ_LOG" &&
+    fail "close then $after: the address typed after the close request was looked up"
+  stop
+done
+echo "wayland session: a close request during a held lookup ended the program after it, before the keys typed after it"
