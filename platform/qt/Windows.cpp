@@ -1,6 +1,7 @@
 // Native windows and controls as Qt widgets. A form's widget is its client
 // area; the frame around it is the window manager's.
 #include "platform/qt/Backend.h"
+#include "platform/common/DeferredEvents.h"
 #include "platform/common/SystemColors.h"
 
 #include <QApplication>
@@ -103,10 +104,20 @@ void TFormWidget::ReportBounds() {
 // A one-line edit whose pastes the core decides: the paste keys, the context
 // menu's Paste and the selection's middle click put in what the core answers
 // (RawPaste, then Native::ReplaceSelection), and a drop only the line the core
-// keeps of it. The program's own text (setText) stays whole.
+// keeps of it. The program's own text (setText) stays whole. An edit that
+// comes by no event of its own (the accessibility bus's, which sets the text
+// itself) waits while the core defers, as the events do.
 class TEditWidget : public QLineEdit {
 public:
-  TEditWidget(TControl* Control, QWidget* Parent) : QLineEdit(Parent), FControl(Control) {}
+  TEditWidget(TControl* Control, QWidget* Parent) : QLineEdit(Parent), FControl(Control) {
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& Now) { TextChanged(Now); });
+  }
+  // The program's own text, which nothing keeps back.
+  void SetOwnText(const QString& Text) {
+    FOwnText = true;
+    setText(Text);
+    FOwnText = false;
+  }
 
 protected:
   void keyPressEvent(QKeyEvent* Event) override {
@@ -151,6 +162,21 @@ protected:
   }
 
 private:
+  void TextChanged(const QString& Now) {
+    if (FRestoring) return;
+    if (FOwnText || !Deferring()) {
+      FBefore = Now;
+      return;
+    }
+    // Kept whole for its turn; till then the field shows what it had.
+    FRestoring = true;
+    setText(FBefore);
+    FRestoring = false;
+    DeferredEvent([self = QPointer<TEditWidget>(this), Now] {
+      if (self) self->setText(Now);
+    });
+  }
+
   // A clipboard with no text pastes nothing, and the selection stays.
   void PasteFrom(QClipboard::Mode Mode) {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData(Mode);
@@ -158,6 +184,9 @@ private:
     RawPaste(FControl, data->text().toStdString());
   }
   TControl* FControl;
+  QString FBefore;
+  bool FOwnText = false;
+  bool FRestoring = false;
 };
 
 // Where the application's palette keeps the colour of each of the core's
@@ -300,7 +329,7 @@ void Native::SetText(TNativeControl* Handle, const std::string& Text) {
     case TControlKind::ckForm: widget->setWindowTitle(text); break;
     case TControlKind::ckButton: static_cast<QPushButton*>(widget)->setText(text); break;
     // The program's own text is kept whole, line breaks and all, as the system's edit keeps it.
-    case TControlKind::ckEdit: static_cast<QLineEdit*>(widget)->setText(text); break;
+    case TControlKind::ckEdit: static_cast<TEditWidget*>(widget)->SetOwnText(text); break;
     case TControlKind::ckLabel:
     case TControlKind::ckImage: static_cast<QLabel*>(widget)->setText(text); break;
   }

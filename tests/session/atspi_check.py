@@ -5,6 +5,7 @@ on the accessibility bus of the session (DBUS_SESSION_BUS_ADDRESS).
 usage: atspi_check.py bus                waits until the accessibility bus is there
        atspi_check.py window|help|closed PID
        atspi_check.py focus PID FIELD VALUE
+       atspi_check.py settext PID FIELD TEXT
 window: the lookup window is a frame named by its caption, with the two
 buttons named by their captions and the two fields by their names, in that
 order, and no modal window. help: the help shows as a modal dialog named by
@@ -15,6 +16,8 @@ then, as a screen reader does on that event, reads its text and selection:
 the text is VALUE, wholly selected, and nothing the program sent about the
 move of the focus changes the field's selection or caret after the focus was
 reported (a reader would then read the line again, a part of it selected).
+settext: sets the text of the field named FIELD to TEXT as a reader's user
+does through the accessibility bus, and says whether the program took it.
 
 Each check is tried again until it holds or 15 seconds have passed; then the
 program's tree as the registry gives it is printed and the status is 1.
@@ -191,9 +194,28 @@ def focus_problems(pid, field, value):
     return problems
 
 
+def set_text(pid, field, text):
+    app = application(pid)
+    found = None
+    for window in showing_windows(app) if app else []:
+        for child in children(window):
+            if child.get_name() == field:
+                found = child
+    if found is None:
+        print(f"atspi: settext: no field {field!r}", file=sys.stderr)
+        return 1
+    if not Atspi.EditableText.set_text_contents(found, text):
+        print(f"atspi: settext: the program refused {text!r} for {field!r}", file=sys.stderr)
+        return 1
+    print(f"atspi: settext: {field} set to {text!r}")
+    return 0
+
+
 def main():
     if sys.argv[1:] == ["bus"]:
         return wait_for_bus()
+    if sys.argv[1] == "settext":
+        return set_text(int(sys.argv[2]), sys.argv[3], sys.argv[4])
     if sys.argv[1] == "focus":
         problems = focus_problems(int(sys.argv[2]), sys.argv[3], sys.argv[4])
         for problem in problems:

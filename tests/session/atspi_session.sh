@@ -75,6 +75,25 @@ edit1 Tab IPv4_address 127.0.0.1
 edit2 shift+Tab Host_name localhost
 ROWS
 
+# An edit through the accessibility bus while the DNS server holds a lookup
+# (the sandbox's dnsmasq passes held.veskari.test on to 127.0.0.1:5399) comes
+# after it, as typing does: the field keeps the reader's text, not the answer
+# the lookup writes there first.
+python3 "$here/held_dns.py" 5399 "$workdir/dns_ready" "$workdir/dns_held" &
+holder_pid=$!
+wait_for 10 "the holding DNS server" test -e "$workdir/dns_ready" || fail "the holding DNS server did not start"
+click_field edit1
+# shellcheck disable=SC2086  # one key per word
+xdotool key $select_keys BackSpace
+xdotool type --delay 10 reader.held.veskari.test
+xdotool key Return
+wait_for 10 "the held query" test -e "$workdir/dns_held" || fail "Enter sent no query on to the holding server"
+/usr/bin/python3 "$check" settext "$app_pid" "IPv4 address" 127.0.3.27 || fail "the edit through the bus (above)"
+kill -USR1 "$holder_pid"
+field_reads edit2 127.0.3.27 || fail "after the held lookup the field reads '$got', not the reader's text"
+kill "$holder_pid"
+wait "$holder_pid" 2>/dev/null || true
+
 click_field edit1
 xdotool key F1
 timeout 10 xdotool search --sync --onlyvisible --name '^К Вашему сведению :$' >/dev/null ||
