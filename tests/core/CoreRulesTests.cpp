@@ -1032,6 +1032,36 @@ TEST_F(CoreRules, WhatComesDuringABlockingCallIsHandledAfterItInItsOrder) {
   }
 }
 
+// A kept F1 whose handler shows a modal form runs that form's loop; what was
+// kept after it waits for the form's end, in its order, and is not lost.
+TEST_F(CoreRules, AKeptEventThatShowsAModalFormLeavesTheRestForAfterIt) {
+  static constexpr TKey F1{-67, vkF1, 0};
+  Control("Edit1")->SetFocus();
+  ASSERT_EQ(NameOfFocused(Form.get(), "Edit1"), "Edit1");
+  std::unique_ptr<TForm> dialog;
+  Form->OnKeyUp = [&](TObject*, Word& key, TShiftState) {
+    if (key != vkF1) return;
+    Log.push_back("help shown");
+    dialog = std::make_unique<TForm>(Application);
+    dialog->SetClientSize(120, 60);
+    PostToLoop([&] {
+      Log.push_back("help closes");
+      dialog->SetModalResult(mrOk);
+    });
+    dialog->ShowModal();
+    Log.push_back("help gone");
+  };
+  RunBlockingCall([this] {
+    DuringTheCall([this] {
+      Play({{TStep::Down, "Edit1", F1}, {TStep::Up, "Edit1", F1}, {TStep::Down, "Edit1", LetterA},
+            {TStep::Up, "Edit1", LetterA}});
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  });
+  EXPECT_TRUE(WaitUntil([this] { return Log.size() >= 5; }));
+  EXPECT_EQ(Log, (std::vector<std::string>{"help shown", "help closes", "help gone", "edit:Edit1:112", "edit:Edit1:65"}));
+}
+
 // What the wait guarantees: the call ran on another thread than the
 // window's and has ended when the wait returns, its exception comes out, and a
 // call from any other thread runs there and then.
