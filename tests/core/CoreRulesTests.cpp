@@ -1091,11 +1091,20 @@ TEST_F(CoreRules, ABlockingCallRunsOnAWorkerToItsEndAndItsFailureComesOut) {
   }
   bool ranThere = false;
   std::thread other([&] {
-    RunBlockingCall([&] { ranThere = std::this_thread::get_id() != windowThread; });
+    const std::thread::id there = std::this_thread::get_id();
+    RunBlockingCall([&] { ranThere = std::this_thread::get_id() == there; });
     EXPECT_THROW(RunBlockingCall([] { throw std::runtime_error("failed there"); }), std::runtime_error);
   });
   other.join();
-  EXPECT_TRUE(ranThere);
+  EXPECT_TRUE(ranThere) << "a call from another thread ran elsewhere";
+  // One made inside the wait, by what the system delivers then, runs there
+  // and then: the worker is busy with the call waited for.
+  bool ranInside = false;
+  RunBlockingCall([&] {
+    DuringTheCall([&] { RunBlockingCall([&] { ranInside = std::this_thread::get_id() == windowThread; }); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  });
+  EXPECT_TRUE(ranInside) << "a call made inside the wait ran elsewhere";
 }
 
 // What a screen reader is told, read back from the system's accessibility
