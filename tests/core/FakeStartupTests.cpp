@@ -3,11 +3,15 @@
 // and be started again, which the real toolkits are not made for.
 #include "platform/Forms.h"
 #include "platform/SysUtils.h"
+#include "platform/common/BlockingCall.h"
 #include "platform/fake/Backend.h"
 #include "tests/core/PostToLoop.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -117,6 +121,32 @@ TEST(FakeStartup, MainFormRunsTheLoopAndItsClosingEndsIt) {
   Application->DestroyForms();
   EXPECT_EQ(Application->ComponentCount(), 0);
   EXPECT_EQ(Application->MainForm(), nullptr);
+  PlatformShutdown();
+  StartWith("/opt/tools/core_tests_fake");
+}
+
+// The main form's close that came during a held call ends the program after
+// it; nothing that came after the close is handled, as the loop would have
+// ended before it.
+TEST(FakeStartup, AKeptCloseOfTheMainFormEndsTheProgramAndWhatCameAfterIt) {
+  TForm* main = nullptr;
+  Application->CreateForm(main);
+  auto* button = new TButton(main, main);
+  std::vector<std::string> log;
+  button->OnClick = [&log](TObject*) { log.push_back("click"); };
+  PostToLoop([main, button] {
+    RunBlockingCall([main, button] {
+      FakePostSystem([main] { FakeInput([main] { RawCloseRequest(main); }); });
+      // Another program's click, which a hidden form's button still takes.
+      FakePostSystem([button] { FakeInput([button] { RawButtonClicked(button); }); });
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+  });
+  Application->Run();
+  EXPECT_TRUE(Application->Terminated());
+  EXPECT_FALSE(main->Visible());
+  EXPECT_TRUE(log.empty()) << "handled after the close: " << log.front();
+  Application->DestroyForms();
   PlatformShutdown();
   StartWith("/opt/tools/core_tests_fake");
 }

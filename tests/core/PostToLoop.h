@@ -16,7 +16,8 @@ class TControl;
 class TForm;
 
 // The user's input as the linked back end gets it from its system: the raw
-// events themselves on the fake back end; on Qt, key, mouse and activation
+// events as the fake back end's input (FakeInput, FakeKey, which the core
+// keeps while it defers, the edit typing the character it is left); on Qt, key, mouse and activation
 // events sent to the widget through Qt's event path, so the back end's event
 // filter and key translation make the raw events; under Wine, WM_KEYDOWN (its
 // WM_CHAR posted before it, as TranslateMessage does), WM_KEYUP, mouse and
