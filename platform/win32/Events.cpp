@@ -145,9 +145,11 @@ HBRUSH BrushOf(const TNativeControl* Native, HDC Dc) {
 
 // While the core defers, the input messages of our windows are kept whole,
 // to be handled again at their turn through the window procedure: a key with
-// the character TranslateMessage queued behind it, a character, the mouse's
-// buttons and wheel, the context menu, an activation. Pastes, close requests
-// and button clicks go to the core, which keeps them itself. True when kept.
+// the character TranslateMessage queued behind it, a character (an input
+// method's too), the mouse's buttons and wheel, the context menu, an
+// activation. Keys and characters go to the control the core names at their
+// turn (TKeyTarget). Pastes, close requests and button clicks go to the core,
+// which keeps them itself. True when kept.
 bool KeptForLater(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
   if (!Deferring()) return false;
   std::function<void()> again;
@@ -158,7 +160,6 @@ bool KeptForLater(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
     case WM_SYSKEYUP: {
       MSG character;
       TakeKeyChar(Window, Message, LParam, character);
-      // To the control the core names at its turn.
       const TNativeControl* native = NativeOf(Window);
       again = [target = TKeyTarget(native ? native->Control : nullptr), Message, WParam, LParam, character] {
         const TControl* to = target.Now();
@@ -172,15 +173,16 @@ bool KeptForLater(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
     case WM_SYSCHAR:
     case WM_DEADCHAR:
     case WM_SYSDEADCHAR:
-    {
+    // An input method's character, which the system's edit types as it comes.
+    case WM_IME_CHAR: {
       const TNativeControl* native = NativeOf(Window);
       again = [target = TKeyTarget(native ? native->Control : nullptr), Message, WParam, LParam] {
         const TControl* to = target.Now();
         const TNativeControl* receiver = to ? NativeHandleOf(to) : nullptr;
         if (receiver && receiver->Window) SendMessageW(receiver->Window, Message, WParam, LParam);
       };
-    }
       break;
+    }
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK:
