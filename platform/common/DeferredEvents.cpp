@@ -31,6 +31,9 @@ void RunQueue() {
       Queue.clear();
       break;
     }
+    // An event run just now set a modal form's result: the rest is for the
+    // form it returns to, once its loop has ended (RunDeferredEvents).
+    if (AModalFormIsClosing()) break;
     std::function<void()> event = std::move(Queue.front());
     Queue.pop_front();
     event();

@@ -1198,6 +1198,29 @@ protected:
   TForm* Dialog = nullptr;
 };
 
+// A blocking call made while a modal form is shown: the keys typed into that
+// form meanwhile are still its own afterwards, never the form it returns to.
+TEST_F(ModalRules, KeysKeptDuringACallFromAModalFormStayItsOwn) {
+  std::vector<std::string> heard;
+  const int result = RunModal([&heard, this](TForm* dialog) {
+    dialog->OnKeyUp = [&heard, dialog](TObject*, Word& key, TShiftState) {
+      heard.push_back("dialog:" + std::to_string(key));
+      dialog->SetModalResult(mrOk);
+    };
+    RunBlockingCall([this, dialog] {
+      DuringTheCall([this, dialog] {
+        DeliverKey(dialog, Raw(LetterA, false, 0, 'a'), false);
+        DeliverKey(dialog, Raw(LetterA), true);
+      });
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+  });
+  EXPECT_EQ(result, mrOk);
+  EXPECT_EQ(heard, (std::vector<std::string>{"dialog:65"}));
+  EXPECT_TRUE(Log.empty()) << "the form returned to heard " << Log.front();
+  delete Dialog;
+}
+
 TEST_F(ModalRules, ResultEndsTheLoopAndTheFormBeforeItIsActiveAgain) {
   EXPECT_EQ(RunModal([](TForm* dialog) { dialog->SetModalResult(mrNo); }), mrNo);
   EXPECT_FALSE(Dialog->Visible());
