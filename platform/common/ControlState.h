@@ -31,6 +31,9 @@ struct TControlState {
   bool ModalBegun = false;
   // A form's: shown once, so its next show is no longer its first.
   bool EverShown = false;
+  // A modal form's: the window it belongs to while shown, while that lives.
+  TForm* Owner = nullptr;
+  std::weak_ptr<void> OwnerAlive;
   // A modal form's: the form it returns to when it closes, while that lives.
   TForm* ReturnTo = nullptr;
   std::weak_ptr<void> ReturnToAlive;

@@ -96,6 +96,21 @@ TFrameDressing FrameDressingOf(TBorderStyle Style) {
   return FrameDressingOf(TBorderStyle::bsSizeable);
 }
 
+// Restoring a window runs none of the program's handlers: nothing to keep
+// for later while the core defers.
+void RawMinimized(TForm* Form) {
+  const TControlState& state = StateOf(*Form);
+  if (FrameDressingOf(Form->BorderStyle()).MinimizeBox || !state.ModalBegun || !state.Owner ||
+      state.OwnerAlive.expired())
+    return;
+  TNativeControl* owner = NativeHandleOf(state.Owner);
+  TNativeControl* native = NativeHandleOf(Form);
+  // A window manager that minimises the owner with it brings both back together.
+  if (!native || !owner || !Native::Visible(owner) || Native::Minimized(owner)) return;
+  Native::Restore(native);
+  Native::Activate(native);
+}
+
 void SelectFieldText(TControl* Control) {
   if (Control && Control->Kind() == TControlKind::ckEdit) Native::SelectAll(NativeHandleOf(Control));
 }
@@ -300,7 +315,9 @@ int TForm::ShowModal() {
   TForm* owner = previous && previous != this ? previous : Application->MainForm();
   state.ReturnTo = previous && previous != this ? previous : nullptr;
   state.ReturnToAlive = state.ReturnTo ? previousAlive : std::weak_ptr<void>();
-  Native::SetOwner(state.Native, owner && owner != this ? NativeHandleOf(owner) : nullptr);
+  state.Owner = owner && owner != this ? owner : nullptr;
+  state.OwnerAlive = state.Owner ? state.Owner->AliveToken() : std::weak_ptr<void>();
+  Native::SetOwner(state.Native, state.Owner ? NativeHandleOf(state.Owner) : nullptr);
   Native::BeginModal(state.Native);
   if (firstShow) FocusFirst();
   FInModalLoop = true;
@@ -314,6 +331,7 @@ int TForm::ShowModal() {
     FInModalLoop = false;
     std::erase(ModalForms, this);
     state.ModalBegun = false;
+    state.Owner = nullptr;
     Native::EndModal(state.Native);
   }
   const bool returned = previous && !previousAlive.expired();

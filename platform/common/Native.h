@@ -112,7 +112,12 @@ void Show(TNativeControl* Handle, TShowState State);
 TShowState StarterShowState();
 void Hide(TNativeControl* Handle);
 bool Visible(const TNativeControl* Handle);
+// Activates a form's window; where a minimised window would stay hidden (X11,
+// Wayland), it is restored first.
 void Activate(TNativeControl* Handle);
+// Whether a form's window is minimised; Restore shows a minimised one as it was before.
+bool Minimized(const TNativeControl* Handle);
+void Restore(TNativeControl* Handle);
 // The form whose window is the program's active one, or nullptr.
 TForm* ActiveForm();
 void SetFocus(TNativeControl* Handle);
@@ -264,6 +269,12 @@ void RawFormFocused(TForm* Form);
 // The form's window became the active one and the system gave the focus back
 // to the control that had it.
 void RawActivated(TForm* Form);
+// The system minimised the form's window, whatever its frame offers (a window
+// manager's own command, a taskbar's). A modal form whose frame has no
+// minimise box comes back at once while the form it belongs to still shows:
+// that form passes its activation to the modal one, which nothing else could
+// bring back, and a window manager may not let it be activated at all.
+void RawMinimized(TForm* Form);
 // The system asks the form to close: its close box, its close-window key, the
 // window manager or compositor. The core decides what happens.
 void RawCloseRequest(TForm* Form);

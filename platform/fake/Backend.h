@@ -38,6 +38,7 @@ struct TNativeControl {
   bool AllSelected = false;  // an edit's whole text, until the text changes
   bool Visible = false;
   TShowState ShownAs = TShowState::Normal;  // at the last show
+  bool Minimized = false;
   bool Modal = false;
   TNativeControl* Owner = nullptr;
   TAccessibleRole AccessibleRole = TAccessibleRole::Other;
@@ -68,6 +69,9 @@ int FakeModalFormsTold();
 int FakeWindowsLeft();
 // How the program's starter asks its first window to be shown, until FakeReset.
 void FakeSetStarterShowState(TShowState State);
+// The window system minimises a form's window by itself (its window
+// manager's command), and says so.
+void FakeMinimize(TNativeControl* Handle);
 // The record behind a control.
 const TNativeControl* FakeWindowOf(const TControl* Control);
 // Back to the state of a fresh start, between tests: no message waiting, no

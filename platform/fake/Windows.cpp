@@ -195,6 +195,7 @@ void Native::Show(TNativeControl* Handle, TShowState State) {
   Handle->ShownAs = State;
   if (State == TShowState::Hidden) return;
   Handle->Visible = true;
+  Handle->Minimized = State == TShowState::Minimized || State == TShowState::MinimizedInactive;
   const bool inactive = State == TShowState::NormalInactive || State == TShowState::MinimizedInactive;
   if (Handle->Kind == TControlKind::ckForm && !inactive) ActivateRecord(Handle);
 }
@@ -218,7 +219,22 @@ bool Native::Visible(const TNativeControl* Handle) {
 }
 
 void Native::Activate(TNativeControl* Handle) {
-  if (Handle->Visible) ActivateRecord(Handle);
+  if (!Handle->Visible) return;
+  Handle->Minimized = false;
+  ActivateRecord(Handle);
+}
+
+bool Native::Minimized(const TNativeControl* Handle) {
+  return Handle->Minimized;
+}
+
+void Native::Restore(TNativeControl* Handle) {
+  Handle->Minimized = false;
+}
+
+void FakeMinimize(TNativeControl* Handle) {
+  Handle->Minimized = true;
+  RawMinimized(static_cast<TForm*>(Handle->Control));
 }
 
 TForm* Native::ActiveForm() {

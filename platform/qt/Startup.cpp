@@ -262,6 +262,19 @@ std::string Unusable(const QByteArray& Choice) {
   return "";
 }
 
+// Qt 6.4's own frame, drawn where the compositor leaves the frames to the
+// client, offers every box on every window and clips the title. Through
+// XWayland the compositor draws the frame itself, from the window's hints: so
+// X11 comes first there, when Wayland came first only by Qt's order and an X
+// server is named. X11 is tried as any choice is, Wayland staying next.
+void PreferFramesByTheCompositor(QList<QByteArray>& Choices) {
+  if (Choices.size() < 2 || !IsWayland(PluginName(Choices[0])) || !qEnvironmentVariableIsEmpty("WAYLAND_SOCKET"))
+    return;
+  const qsizetype x = Choices.indexOf("xcb");
+  if (x < 0 || CompositorFrames() != TCompositorFrames::Client) return;
+  Choices.move(x, 0);
+}
+
 std::string FailureLineOf(const QByteArray& Name) {
   if (IsXcb(Name)) return "cannot open display " + Quoted(qgetenv("DISPLAY"));
   if (IsWayland(Name)) return "cannot open Wayland display " + Quoted(WaylandDisplayName());
@@ -293,6 +306,7 @@ void PickPlatform() {
                            ": Qt's Wayland platform plugin is not installed");
     }
     if (xNamed || choices.empty()) choices.push_back("xcb");
+    PreferFramesByTheCompositor(choices);
   }
   // X11 as the only choice is left to Qt's own connection: its failure ends
   // with the same line (StartupMessages), and the display is not opened twice

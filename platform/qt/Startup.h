@@ -8,3 +8,8 @@ class QApplication;
 // Makes the application object. With no window system to reach, prints one
 // line naming the display on stderr and ends the program with status 1.
 QApplication* CreateToolkitApplication(const char* ProgramPath);
+
+// Who draws the frames on the Wayland compositor named by the environment:
+// the compositor, the client, or unknown (no answer, no compositor).
+enum class TCompositorFrames { Server, Client, Unknown };
+TCompositorFrames CompositorFrames();

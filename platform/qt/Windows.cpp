@@ -35,6 +35,7 @@ public:
 protected:
   void moveEvent(QMoveEvent* Event) override;
   void resizeEvent(QResizeEvent* Event) override;
+  void changeEvent(QEvent* Event) override;
 
 public:
   void ColorsChanged() { RawSystemColorsChanged(static_cast<TForm*>(FNative->Control)); }
@@ -55,6 +56,14 @@ void TFormWidget::resizeEvent(QResizeEvent* Event) {
   QWidget::resizeEvent(Event);
   if (KeepClientUnderNewFrame(Event)) return;
   ReportBounds();
+}
+
+// The window manager minimised the window, by the user's command or its own.
+void TFormWidget::changeEvent(QEvent* Event) {
+  QWidget::changeEvent(Event);
+  if (Event->type() != QEvent::WindowStateChange || !FNative || !isMinimized()) return;
+  if (static_cast<QWindowStateChangeEvent*>(Event)->oldState() & Qt::WindowMinimized) return;
+  RawMinimized(static_cast<TForm*>(FNative->Control));
 }
 
 // The application's palette changed (the desktop's theme, or the program's
@@ -456,8 +465,23 @@ bool Native::Visible(const TNativeControl* Handle) {
   return Handle->Widget->isVisible();
 }
 
+// A minimised window is unmapped on X11: Qt would hold its activation until
+// it is mapped again, which nothing else may ever do.
 void Native::Activate(TNativeControl* Handle) {
-  if (QWidget* widget = Handle->Widget) widget->activateWindow();
+  QWidget* widget = Handle->Widget;
+  if (!widget) return;
+  Restore(Handle);
+  widget->activateWindow();
+}
+
+bool Native::Minimized(const TNativeControl* Handle) {
+  const QWidget* widget = Handle->Widget;
+  return widget && widget->isMinimized();
+}
+
+void Native::Restore(TNativeControl* Handle) {
+  QWidget* widget = Handle->Widget;
+  if (widget && widget->isMinimized()) widget->setWindowState(widget->windowState() & ~Qt::WindowMinimized);
 }
 
 TForm* Native::ActiveForm() {

@@ -473,6 +473,14 @@ void Native::Activate(TNativeControl* Handle) {
   SetActiveWindow(Handle->Window);
 }
 
+bool Native::Minimized(const TNativeControl* Handle) {
+  return Handle->Window && IsIconic(Handle->Window);
+}
+
+void Native::Restore(TNativeControl* Handle) {
+  if (Handle->Window && IsIconic(Handle->Window)) ShowWindow(Handle->Window, SW_RESTORE);
+}
+
 TForm* Native::ActiveForm() {
   const TNativeControl* native = NativeOf(GetActiveWindow());
   return native && IsForm(native) ? static_cast<TForm*>(native->Control) : nullptr;

@@ -1445,6 +1445,42 @@ TEST_F(ModalRules, AnotherFormActivatedPassesTheActivationToTheModalForm) {
   delete Dialog;
 }
 
+// A modal dialog frame the window manager minimises alone comes back, active:
+// its owner could not bring it back. Minimised with its owner, it stays so
+// until the activation passed on from the owner restores it.
+TEST_F(ModalRules, DialogMinimisedAloneComesBackAndWithItsOwnerWaitsForIt) {
+  struct TRow {
+    const char* Name;
+    bool OwnerFirst;
+    bool MinimizedAfter;
+  };
+  const TRow rows[] = {
+      {"the dialog alone", false, false},
+      {"its owner first, then the dialog", true, true},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Name);
+    bool minimizedAfter = false, activeAfter = false, restoredByActivation = false, told = true;
+    RunModal([&](TForm* dialog) {
+      if (row.OwnerFirst && !MinimizeByTheWindowManager(Form.get())) told = false;
+      if (!MinimizeByTheWindowManager(dialog)) told = false;
+      minimizedAfter = Native::Minimized(NativeHandleOf(dialog));
+      activeAfter = Native::ActiveForm() == dialog;
+      Native::Activate(NativeHandleOf(dialog));
+      restoredByActivation = !Native::Minimized(NativeHandleOf(dialog));
+      dialog->SetModalResult(mrOk);
+    });
+    delete Dialog;
+    if (!told) GTEST_SKIP() << "only a real window manager minimises a window (the frames session)";
+    EXPECT_EQ(minimizedAfter, row.MinimizedAfter);
+    if (!row.MinimizedAfter) {
+      EXPECT_TRUE(activeAfter);
+    }
+    EXPECT_TRUE(restoredByActivation);
+    Native::Restore(NativeHandleOf(Form.get()));
+  }
+}
+
 // A field of the modal form keeps what is typed before the system moved the
 // focus to it: the key reported for the other form's field is its own, with
 // the verdict that has the native field type the character.

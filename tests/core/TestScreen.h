@@ -17,6 +17,10 @@ bool SetTestStarterShowState(TShowState State);
 // the system knows.
 std::optional<TShowState> LastShowState(const TControl* Control);
 
+// The window manager minimises Form's window by itself, and the back end
+// hears of it; false where only a real window manager can (the sessions).
+bool MinimizeByTheWindowManager(TForm* Form);
+
 // The user picks another colour scheme: every system colour changes, and the
 // windows keep what they drew until told. False where the rows keep the
 // system's scheme (the real systems' own tests change it).

@@ -31,3 +31,8 @@ bool SetTestStarterShowState(TShowState State) {
 std::optional<TShowState> LastShowState(const TControl* Control) {
   return FakeWindowOf(Control)->ShownAs;
 }
+
+bool MinimizeByTheWindowManager(TForm* Form) {
+  FakeMinimize(NativeHandleOf(Form));
+  return true;
+}

@@ -27,3 +27,7 @@ bool SetTestStarterShowState(TShowState) {
 std::optional<TShowState> LastShowState(const TControl*) {
   return std::nullopt;
 }
+
+bool MinimizeByTheWindowManager(TForm*) {
+  return false;
+}

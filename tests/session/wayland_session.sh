@@ -122,6 +122,20 @@ close_request "$main_title"
 expect_exit_0 "close request"
 echo "wayland session: started on Wayland beside a stale DISPLAY; the close request ended it with status 0"
 
+# sway draws the frames (xdg-decoration, server side): the program stays on
+# Wayland beside an X server that answers, which it would take where the
+# compositor leaves the frames to the client.
+. "$root/scripts/xvfb"
+xvfb_start "$workdir/xvfb.log" || fail "no X server"
+trap 'stop; xvfb_stop; rm -rf "$workdir"' EXIT
+start_app
+close_request "$main_title"
+expect_exit_0 "close request beside a live X server"
+xvfb_stop
+trap 'stop; rm -rf "$workdir"' EXIT
+unset DISPLAY
+echo "wayland session: sway draws the frames: started on Wayland beside an X server that answers"
+
 start_app
 wtype -k F1
 wait_shown "$help_title" "F1"
