@@ -2,12 +2,14 @@
 #include "platform/Forms.h"
 #include "tests/support/ProbeLayout.h"
 #include "platform/qt/Backend.h"
+#include "platform/common/BlockingCall.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -20,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <functional>
 #include <memory>
 #include <string>
@@ -317,6 +321,38 @@ TEST_F(Forms, DropPutsInTheFirstLine) {
     EXPECT_TRUE(drop.isAccepted());
     EXPECT_EQ(Control("Edit1")->Caption(), row.After);
   }
+}
+
+// A drop and an input method's text that come while a blocking call is held
+// change the field only after it, in the order they came.
+TEST_F(Forms, DropAndInputMethodTextDuringABlockingCallComeAfterIt) {
+  QLineEdit* edit = Field(Widget("Edit1"));
+  Control("Edit1")->SetCaption("");
+  edit->setFocus();
+  QString duringTheCall = QStringLiteral("unread");
+  RunBlockingCall([&] {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [&] {
+          QMimeData data;
+          data.setText(QStringLiteral("host1.example.com\nhost2.example.com"));
+          QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+          QApplication::sendEvent(edit, &enter);
+          QDragMoveEvent move(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+          QApplication::sendEvent(edit, &move);
+          QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+          QApplication::sendEvent(edit, &drop);
+          QInputMethodEvent commit;
+          commit.setCommitString(QStringLiteral(".test"));
+          QApplication::sendEvent(edit, &commit);
+          duringTheCall = edit->text();
+        },
+        Qt::BlockingQueuedConnection);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  });
+  EXPECT_EQ(duringTheCall, QString());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return edit->text() == QStringLiteral("host1.example.com.test"); }, 2000))
+      << edit->text().toStdString();
 }
 
 // Keys Qt still delivers to the lookup form's field once a dialog is modal
