@@ -76,9 +76,10 @@ void TQtEventBridge::TakeForAutoRepeat(std::unique_ptr<QKeyEvent>& Press) {
   const std::shared_ptr<std::unique_ptr<QKeyEvent>> last = FLastKeptKey.lock();
   if (!last || !*last || Press->type() != QEvent::KeyPress || Press->isAutoRepeat()) return;
   std::unique_ptr<QKeyEvent>& release = *last;
-  if (release->type() != QEvent::KeyRelease || release->isAutoRepeat() ||
+  // The same key at the same time; a time of 0 is none (a virtual keyboard's).
+  if (release->type() != QEvent::KeyRelease || release->isAutoRepeat() || release->key() != Press->key() ||
       release->nativeScanCode() != Press->nativeScanCode() || release->timestamp() != Press->timestamp() ||
-      Press->nativeScanCode() == 0)
+      Press->timestamp() == 0 || Press->nativeScanCode() == 0)
     return;
   const auto repeated = [](const QKeyEvent& Key) {
     auto made = std::make_unique<QKeyEvent>(Key.type(), Key.key(), Key.modifiers(), Key.nativeScanCode(),

@@ -257,10 +257,18 @@ for _ in $(seq 100); do
   sleep 0.05
 done
 [ -n "$drawn" ] || fail "held lookup: the client neither acknowledged the compositor's new size nor drew at it"
-# Into Edit2, over the answer the lookup is to write there first.
+# Into Edit2, over the answer the lookup is to write there first. The close
+# request goes once the client has the Return: the compositor may pass an
+# IPC's close on before a virtual keyboard's last key, and the program keeps
+# them in the order they come.
+keys() { grep -c 'wl_keyboard@[0-9]*\.key(' "$workdir/protocol.log" || true; }
+keys_before=$(keys)
 wtype -k Tab
 wtype 127.0.3.25
 wtype -k Return
+# Tab, ten characters and Return: 24 key events in all.
+wait_for 10 "the client to get the keys" eval '[ "$(keys)" -ge $((keys_before + 24)) ]' ||
+  fail "held lookup: the client got $(($(keys) - keys_before)) key events of 24"
 close_request "$main_title"
 reverse='query\[PTR\] 25\.3\.0\.127\.in-addr\.arpa'
 # wtype returns once the compositor has the keys; sway passes the close on at once.
