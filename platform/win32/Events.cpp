@@ -257,7 +257,8 @@ LRESULT CALLBACK FormProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LPara
     case WM_SETCURSOR:
       // A press on a form kept from input by a modal one: Windows activates
       // the window's modal dialog then, Wine only beeps.
-      if (static_cast<SHORT>(LOWORD(LParam)) == HTERROR && IsPress(HIWORD(LParam)) && ModalFormOver(form)) RawActivated(form);
+      if (static_cast<SHORT>(LOWORD(LParam)) == HTERROR && IsPress(HIWORD(LParam)) && ModalFormOver(form))
+        RawActivated(form);
       if (SetScreenCursorFor(Window)) return TRUE;
       break;
     case WM_KEYDOWN:

@@ -3,7 +3,7 @@
 // mouse messages reach the core first (Events.cpp), each marked as ours by a
 // window property. A form is placed by its outer rectangle, a control in its
 // form's client area; modal showing is the system's disabling of the forms
-// the core keeps from input.
+// the core keeps from input, the modal form owned by the form it belongs to.
 #include "platform/win32/Backend.h"
 
 #include <utility>
@@ -515,7 +515,8 @@ void Native::ReplaceSelection(TNativeControl* Handle, const std::string& Text) {
 // Wine marks its X window transient for the owner's, so that a window
 // manager stacks it so too.
 void Native::SetOwner(TNativeControl* Form, TNativeControl* Owner) {
-  if (Form->Window) SetWindowValue(Form->Window, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(Owner ? Owner->Window : nullptr));
+  if (Form->Window)
+    SetWindowValue(Form->Window, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(Owner ? Owner->Window : nullptr));
 }
 
 void Native::BeginModal(TNativeControl* Form) {

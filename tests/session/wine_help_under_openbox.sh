@@ -105,7 +105,8 @@ xprop -id "$help" _NET_WM_WINDOW_TYPE | grep -q '= _NET_WM_WINDOW_TYPE_DIALOG$' 
 # _MOTIF_WM_HINTS: flags, functions, decorations, ...
 read -r _ functions decorations _ < <(xprop -id "$help" _MOTIF_WM_HINTS | sed -n 's/.*= //p' | tr -d ',')
 [ -n "$functions" ] || fail "the help has no _MOTIF_WM_HINTS"
-# Functions: resize 0x2, minimise 0x8, maximise 0x10 none, close 0x20; decorations: all 0x1, minimise 0x20, maximise 0x40 none.
+# Functions: no resize 0x2, minimise 0x8 or maximise 0x10, but close 0x20;
+# decorations: no all 0x1, minimise 0x20 or maximise 0x40.
 ((functions & 0x20)) || fail "the help's hints offer no Close (functions $functions)"
 ((functions & 0x1a)) && fail "the help's hints offer more than Close and Move (functions $functions)"
 ((decorations & 0x61)) && fail "the help's hints ask for a minimise or maximise box (decorations $decorations)"
@@ -127,12 +128,14 @@ click_uncovered_strip() {
   local lx ly lw lh hx hy hw hh
   read -r lx ly lw lh < <(geometry "$window")
   read -r hx hy hw hh < <(geometry "$help")
-  [ $((hy + hh)) -lt $((ly + lh - 2)) ] || fail "the help ($hx $hy $hw $hh) leaves no strip of the lookup window ($lx $ly $lw $lh) to click"
+  [ $((hy + hh)) -lt $((ly + lh - 2)) ] ||
+    fail "the help ($hx $hy $hw $hh) leaves no strip of the lookup window ($lx $ly $lw $lh) to click"
   xdotool mousemove $((lx + lw / 2)) $((ly + lh - 2)) click 1
 }
 
 # Each case: what is done to the help, then how the user comes back.
-minimised() { xdotool windowminimize "$help"; wait_for 5 "the help to be iconic" eval '[ "$(wm_state "$help")" = Iconic ]'; }
+help_iconic() { [ "$(wm_state "$help")" = Iconic ]; }
+minimised() { xdotool windowminimize "$help" && wait_for 5 "the help to be iconic" help_iconic; }
 full_screen() { wmctrl -i -r "$help" -b add,fullscreen; }
 maximise_asked() { wmctrl -i -r "$help" -b add,maximized_vert,maximized_horz; }
 lookup_raised() { xdotool windowraise "$window"; }
@@ -150,7 +153,9 @@ for row in "${cases[@]}"; do
   "$away" || fail "$name: the window manager did not do it"
   "$back"
   wait_for 5 "the help to come forward" help_is_forward ||
-    fail "$name: the help is not forward (state $(wm_state "$help"), active $(xdotool getactivewindow 2>/dev/null), stacking $(stacking | tr '\n' ' '))"
+    fail "$name: the help is not forward (state $(wm_state "$help"), active $(xdotool getactivewindow 2>/dev/null)," \
+      "stacking $(stacking | tr '\n' ' '))"
   esc_esc_ends "$name"
 done
-echo "help under openbox: the help is the lookup window's dialog with Close alone and the program's icon; ${#cases[@]} cases came back to it and Esc, Esc ended the program"
+echo "help under openbox: the help is the lookup window's dialog with Close alone and the program's icon;" \
+  "${#cases[@]} cases came back to it and Esc, Esc ended the program"

@@ -1,6 +1,7 @@
 // The styled message dialog as a real Win32 window: built from the system's
-// message font and measures, painted aqua, titled by its type, and closed by
-// real keys, clicks and the close box with the modal results of each.
+// message font and measures, painted aqua, titled by its type, closed by
+// real keys, clicks and the close box with the modal results of each, and
+// owned by the lookup window, to which it comes back whatever is done to it.
 #include "app/DnsCall.h"
 #include "dialogs/TevDLG.h"
 #include "platform/Random.h"

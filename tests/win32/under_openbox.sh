@@ -19,7 +19,13 @@ command -v openbox >/dev/null || fail "openbox not found (Debian package openbox
 . "$here/../../scripts/xvfb"
 workdir=$(mktemp -d)
 wm_pid=
-trap 'WINEPREFIX=$prefix wineserver -k </dev/null >/dev/null 2>&1 || true; [ -z "$wm_pid" ] || kill "$wm_pid" 2>/dev/null || true; xvfb_stop; rm -rf -- "$workdir"' EXIT
+stop_all() {
+  WINEPREFIX=$prefix wineserver -k </dev/null >/dev/null 2>&1 || true
+  [ -z "$wm_pid" ] || kill "$wm_pid" 2>/dev/null || true
+  xvfb_stop
+  rm -rf -- "$workdir"
+}
+trap stop_all EXIT
 xvfb_start "$workdir/xvfb.log" || fail "no X server"
 
 rm -rf -- "$prefix"
