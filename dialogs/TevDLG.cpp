@@ -56,8 +56,9 @@ TMessageForm* BuildTypedMessage(const std::string& Text, TMsgDlgType DlgType) {
   for (int i = 0; i < dialog->ComponentCount(); ++i)
     if (auto* control = dynamic_cast<TControl*>(dialog->Components(i))) control->OnClick = MessageClick;
   if (!KeepStandardCaptions) dialog->SetCaption(TypedCaption(DlgType));
-  // No button row: the band kept for it goes; the top edge stays where it was.
-  dialog->SetBounds(dialog->Left(), dialog->Top(), dialog->Width(), dialog->Height() - 40);
+  // No button row: the band kept for it goes, 40 pixels at 96 per inch and
+  // as many more as the screen's are finer; the top edge stays where it was.
+  dialog->SetBounds(dialog->Left(), dialog->Top(), dialog->Width(), dialog->Height() - Screen->ScaledFrom96(40));
   return dialog;
 }
 

@@ -23,7 +23,9 @@ TMessageForm* CreateMessageDialog(const std::string& Msg, TMsgDlgType DlgType, T
 // The text's line breaks as the dialog shows them: a lone carriage return breaks the line.
 std::string DialogLineBreaks(const std::string& Text);
 
-// The metrics of the message-box font that the layout is made of.
+// The message-box font's units at 96 pixels per inch, scaled with the screen
+// as the stored layouts are. The layout's lengths are made of the units at 96
+// and each scaled so.
 struct TDialogUnits {
   int X;  // average width of the letters A-Z and a-z
   int Y;  // line height

@@ -165,6 +165,9 @@ public:
   int Width() const;
   int Height() const;
   int PixelsPerInch() const;
+  // A length made at 96 pixels per inch in this screen's pixels, rounded as
+  // the system's MulDiv rounds, as the forms' stored layouts are scaled.
+  int ScaledFrom96(int Length) const;
 
 private:
   TCursor FCursor = crDefault;

@@ -401,3 +401,7 @@ int TScreen::Height() const {
 int TScreen::PixelsPerInch() const {
   return Native::PixelsPerInch();
 }
+
+int TScreen::ScaledFrom96(int Length) const {
+  return ScaledToScreen(Length, Native::PixelsPerInch());
+}

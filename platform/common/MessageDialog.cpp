@@ -45,6 +45,15 @@ const char* IconMeaning(TSystemIcon icon) {
   return "";
 }
 
+// The message font's units at 96 pixels per inch, which the dialog's lengths
+// are made of there; on a finer screen each length is scaled as the stored
+// layouts are, so the dialog is the 96-dpi one made larger, whatever steps
+// the font's own sizes take there.
+TDialogUnits DesignUnits() {
+  const TMessageFontMetrics metrics = Native::MessageFontMetrics();
+  return {metrics.LettersWidth / 52, metrics.LineHeight};
+}
+
 }  // namespace
 
 std::string DialogLineBreaks(const std::string& Text) {
@@ -62,8 +71,8 @@ std::string DialogLineBreaks(const std::string& Text) {
 }
 
 TDialogUnits MessageDialogUnits() {
-  const TMessageFontMetrics metrics = Native::MessageFontMetrics();
-  return {metrics.LettersWidth / 52, metrics.LineHeight};
+  const TDialogUnits design = DesignUnits();
+  return {Screen->ScaledFrom96(design.X), Screen->ScaledFrom96(design.Y)};
 }
 
 TMessageForm* CreateMessageDialog(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons) {
@@ -73,12 +82,12 @@ TMessageForm* CreateMessageDialog(const std::string& Msg, TMsgDlgType DlgType, T
   const char* caption = StandardCaption(DlgType);
   form->SetCaption(caption ? caption : Application->Title());
 
-  const TDialogUnits units = MessageDialogUnits();
-  const int horzMargin = ScaledUnit(8, units.X, 4);
-  const int vertMargin = ScaledUnit(8, units.Y, 8);
-  const int horzSpacing = ScaledUnit(10, units.X, 4);
-  const int vertSpacing = ScaledUnit(10, units.Y, 8);
-  const int buttonHeight = ScaledUnit(14, units.Y, 8);
+  const TDialogUnits units = DesignUnits();
+  const int horzMargin = Screen->ScaledFrom96(ScaledUnit(8, units.X, 4));
+  const int vertMargin = Screen->ScaledFrom96(ScaledUnit(8, units.Y, 8));
+  const int horzSpacing = Screen->ScaledFrom96(ScaledUnit(10, units.X, 4));
+  const int vertSpacing = Screen->ScaledFrom96(ScaledUnit(10, units.Y, 8));
+  const int buttonHeight = Screen->ScaledFrom96(ScaledUnit(14, units.Y, 8));
 
   // Wrapped within half the primary monitor's width, and centred on it.
   const TRect monitor = Native::PrimaryMonitor();

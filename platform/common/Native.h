@@ -173,6 +173,9 @@ constexpr TFrameMetrics FixedFrameMetrics(TBorderStyle Style) {
   return Style == TBorderStyle::bsDialog ? TFrameMetrics{3, 19} : TFrameMetrics{4, 19};
 }
 
+// The message font's measures at 96 pixels per inch: the font at the height
+// it has there, which the dialog's margins are made of and the core scales
+// with the screen. A toolkit that scales by itself measures it as it is.
 TMessageFontMetrics MessageFontMetrics();
 // The side of the system's message icons (information, warning, ...): 32 at
 // 96 pixels per inch, more where the system scales them with the screen.

@@ -36,6 +36,9 @@ struct TNativeControl {
   // The windows a modal form disabled, to enable again when it ends.
   std::vector<HWND> Disabled;
   bool Modal = false;
+  // While a frame without an icon takes its icons: it answers WM_GETICON
+  // with the program's, for the window system's own frame (DressFrame).
+  bool LendsIcon = false;
   // A form's role for assistive technology, which a window of our own class
   // cannot tell the system; an edit's hidden label, which names it.
   TAccessibleRole AccessibleRole = TAccessibleRole::Frame;

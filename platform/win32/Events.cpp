@@ -35,6 +35,11 @@ bool CapturesForCore(const TNativeControl* Native) {
          Native->Kind == TControlKind::ckImage;
 }
 
+bool IsPress(UINT Message) {
+  return Message == WM_LBUTTONDOWN || Message == WM_RBUTTONDOWN || Message == WM_MBUTTONDOWN ||
+         Message == WM_XBUTTONDOWN;
+}
+
 bool IsKeyMessage(UINT Message) {
   return Message == WM_KEYDOWN || Message == WM_SYSKEYDOWN || Message == WM_KEYUP || Message == WM_SYSKEYUP;
 }
@@ -252,6 +257,10 @@ LRESULT CALLBACK FormProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LPara
   if (KeptForLater(Window, Message, WParam, LParam)) return 0;
   switch (Message) {
     case WM_SETCURSOR:
+      // A press on a form kept from input by a modal one: Windows activates
+      // the window's modal dialog then, Wine only beeps.
+      if (static_cast<SHORT>(LOWORD(LParam)) == HTERROR && IsPress(HIWORD(LParam)) && ModalFormOver(form))
+        RawActivated(form);
       if (SetScreenCursorFor(Window)) return TRUE;
       break;
     case WM_KEYDOWN:
@@ -297,6 +306,11 @@ LRESULT CALLBACK FormProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LPara
         OpenWindowMenu(Window);
         return 0;
       }
+      break;
+    case WM_GETICON:
+      if (native->LendsIcon)
+        return reinterpret_cast<LRESULT>(WParam == ICON_BIG ? ProgramIcon(SM_CXICON, SM_CYICON)
+                                                            : ProgramIcon(SM_CXSMICON, SM_CYSMICON));
       break;
     case WM_CLOSE:
       // The close box, Alt+F4 or the window menu ask; the core decides.

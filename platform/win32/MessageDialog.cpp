@@ -116,13 +116,31 @@ int Native::MessageIconSize() {
   return GetSystemMetrics(SM_CXICON);
 }
 
+// The system scales the message font's height with the screen (-11 at 96,
+// -22 at 192), but its line height and letters grow by their own steps (13,
+// then 27, not 26): measured at the 96-dpi height, the units it gives scale
+// as every other length of the dialog.
 TMessageFontMetrics Native::MessageFontMetrics() {
   const TMeasuringContext context;
+  const int pixelsPerInch = Native::PixelsPerInch();
+  HFONT atDesign = nullptr;
+  if (pixelsPerInch != 96) {
+    LOGFONTW font = MessageLogFont();
+    font.lfHeight = MulDiv(font.lfHeight, 96, pixelsPerInch);
+    font.lfWidth = MulDiv(font.lfWidth, 96, pixelsPerInch);
+    atDesign = CreateFontIndirectW(&font);
+  }
+  // Refused, the font as drawn measures; the dialog is then a little larger.
+  const HGDIOBJ old = atDesign ? SelectObject(context.Dc(), atDesign) : nullptr;
   static const wchar_t Letters[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
   SIZE size{};
   GetTextExtentPoint32W(context.Dc(), Letters, 52, &size);
   TEXTMETRICW metrics{};
   GetTextMetricsW(context.Dc(), &metrics);
+  if (atDesign) {
+    SelectObject(context.Dc(), old);
+    DeleteObject(atDesign);
+  }
   return {static_cast<int>(size.cx), static_cast<int>(metrics.tmHeight)};
 }
 

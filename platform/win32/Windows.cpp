@@ -3,7 +3,7 @@
 // mouse messages reach the core first (Events.cpp), each marked as ours by a
 // window property. A form is placed by its outer rectangle, a control in its
 // form's client area; modal showing is the system's disabling of the forms
-// the core keeps from input.
+// the core keeps from input, the modal form owned by the form it belongs to.
 #include "platform/win32/Backend.h"
 
 #include <utility>
@@ -60,11 +60,18 @@ bool Made(TNativeControl* Native, std::string& Failure) {
 
 // The icon and the window menu of a frame as the core dresses it: the
 // program's icon or none, and the system's whole menu or Close alone.
+// Wine's X11 driver takes the icon for a window manager's frame from what
+// the window answers WM_GETICON with while WM_SETICON runs, and its own logo
+// when that is none: a frame without an icon of its own lends the program's
+// to the window manager then, and has none again afterwards.
 void DressFrame(HWND Window, const TFrameDressing& Dressing) {
   HICON big = Dressing.Icon ? ProgramIcon(SM_CXICON, SM_CYICON) : nullptr;
   HICON small = Dressing.Icon ? ProgramIcon(SM_CXSMICON, SM_CYSMICON) : nullptr;
+  TNativeControl* native = NativeOf(Window);
+  if (native) native->LendsIcon = !Dressing.Icon;
   SendMessageW(Window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
   SendMessageW(Window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+  if (native) native->LendsIcon = false;
   if (Dressing.FullWindowMenu) {
     GetSystemMenu(Window, TRUE);
     return;
@@ -469,6 +476,8 @@ bool Native::Visible(const TNativeControl* Handle) {
 
 void Native::Activate(TNativeControl* Handle) {
   if (!Handle->Window || !IsWindowVisible(Handle->Window)) return;
+  // Activating leaves a minimised window minimised, and nothing of it to answer.
+  if (IsIconic(Handle->Window)) ShowWindow(Handle->Window, SW_RESTORE);
   SetForegroundWindow(Handle->Window);
   SetActiveWindow(Handle->Window);
 }
@@ -510,9 +519,13 @@ void Native::ReplaceSelection(TNativeControl* Handle, const std::string& Text) {
   SendMessageW(Handle->Window, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
-// The Windows program's forms are windows of their own, owned by none: an
-// owner would take the dialog off the taskbar and minimise it with the window.
-void Native::SetOwner(TNativeControl*, TNativeControl*) {}
+// An owned window stays above its owner, goes and comes back with it, and
+// Wine marks its X window transient for the owner's, so that a window
+// manager stacks it so too.
+void Native::SetOwner(TNativeControl* Form, TNativeControl* Owner) {
+  if (Form->Window)
+    SetWindowValue(Form->Window, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(Owner ? Owner->Window : nullptr));
+}
 
 void Native::BeginModal(TNativeControl* Form) {
   Form->Modal = true;

@@ -2,8 +2,8 @@
 # veskari.exe under Wine on a real X server, driven by real X key and pointer
 # events as veskari_session.sh drives the Linux program: lookups by Enter and
 # by click read back through the clipboard, the help dialog found by its
-# caption and closed by Esc without ending the program, then Esc must end the
-# program with status 0.
+# caption, transient for the lookup window, and closed by Esc without ending
+# the program, then Esc must end the program with status 0.
 # usage: veskari_wine_session.sh VESKARI_EXE WINE_RUN
 # Uses $DISPLAY when set (the display of the test run's Wine desktop, which
 # owns Wine's clipboard), else an Xvfb of its own. Needs the DNS sandbox.
@@ -37,7 +37,7 @@ lookup edit2 127.0.2.1 edit1 trio.veskari.test button2
 # A name IDNA 2003 would give another form, which the zone answers otherwise
 # (tests/support/IdnaRows.h).
 lookup_pasted edit1 βόλος.veskari.test edit2 127.0.11.1
-help_and_close "$app_pid"
+help_owned=yes help_and_close "$app_pid"
 quit_with_esc "$app_pid"
 status=0
 wait "$app_pid" || status=$?

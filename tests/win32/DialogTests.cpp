@@ -1,6 +1,7 @@
 // The styled message dialog as a real Win32 window: built from the system's
-// message font and measures, painted aqua, titled by its type, and closed by
-// real keys, clicks and the close box with the modal results of each.
+// message font and measures, painted aqua, titled by its type, closed by
+// real keys, clicks and the close box with the modal results of each, and
+// owned by the lookup window, to which it comes back whatever is done to it.
 #include "app/DnsCall.h"
 #include "dialogs/TevDLG.h"
 #include "platform/Random.h"
@@ -698,6 +699,117 @@ INSTANTIATE_TEST_SUITE_P(
                     TMenuCase{"CaptionsContextMenu", RightClickOnTheCaption},
                     // Alt alone puts the frame's menu in the loop with nothing shown.
                     TMenuCase{"AltTapped", [](TForm*) { TapKey(VK_MENU); }}),
+    [](const auto& info) { return std::string(info.param.Case); });
+
+// The help is the lookup window's own, as the system's modal dialogs are:
+// the system keeps it above that window, and Wine marks its X window
+// transient for the lookup window's.
+TEST_F(OverTheLookupWindow, HelpIsOwnedByTheLookupWindow) {
+  Dialog = BuildTypedMessage(HelpText, mtInformation);
+  HWND owner = nullptr;
+  const int result = ModalRun::Show(Dialog, [&] {
+    owner = GetWindow(NativeWindow(Dialog), GW_OWNER);
+    TapKey(VK_ESCAPE);
+  });
+  EXPECT_EQ(result, mrNo);
+  EXPECT_EQ(owner, NativeWindow(Window)) << "the help belongs to no window, or to another";
+}
+
+// Whether Above lies above Below in the z-order of the screen's windows.
+bool LiesAbove(HWND Above, HWND Below) {
+  for (HWND window = GetWindow(Above, GW_HWNDNEXT); window; window = GetWindow(window, GW_HWNDNEXT))
+    if (window == Below) return true;
+  return false;
+}
+
+// A point of Lookup's client area that Help does not cover, in Lookup's
+// client coordinates: the strip of the lookup window the user still sees.
+std::optional<POINT> UncoveredPointOf(HWND Lookup, HWND Help) {
+  RECT client, help;
+  GetClientRect(Lookup, &client);
+  GetWindowRect(Help, &help);
+  for (int y = 2; y < client.bottom - 2; ++y)
+    for (int x = 2; x < client.right - 2; x += 8) {
+      POINT point{x, y};
+      ClientToScreen(Lookup, &point);
+      if (!PtInRect(&help, point) && GetAncestor(WindowFromPoint(point), GA_ROOT) == Lookup) return POINT{x, y};
+    }
+  return std::nullopt;
+}
+
+struct TAwayCase {
+  const char* Case;
+  // What another program or a window manager does to the help, and how the
+  // user then comes back to the lookup window.
+  std::function<void(HWND Help, HWND Lookup)> Away;
+  std::function<void(HWND Lookup, HWND Help)> Back;
+};
+
+void PrintTo(const TAwayCase& Row, std::ostream* Out) {
+  *Out << Row.Case;
+}
+
+void Minimise(HWND Help, HWND) {
+  ShowWindow(Help, SW_MINIMIZE);
+}
+
+// As a window manager's frame button or another program asks for it.
+void MinimiseByCommand(HWND Help, HWND) {
+  SendMessageW(Help, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+}
+
+void Maximise(HWND Help, HWND) {
+  ShowWindow(Help, SW_MAXIMIZE);
+}
+
+void RaiseTheLookupWindow(HWND, HWND Lookup) {
+  SetWindowPos(Lookup, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void ClickTheLookupWindow(HWND Lookup, HWND Help) {
+  const std::optional<POINT> point = UncoveredPointOf(Lookup, Help);
+  ASSERT_TRUE(point) << "the help covers the whole lookup window";
+  ClickAt(Lookup, point->x, point->y);
+}
+
+// As a window manager or another program activates it.
+void ActivateTheLookupWindow(HWND Lookup, HWND) {
+  SetForegroundWindow(Lookup);
+}
+
+class HelpSentAway : public OverTheLookupWindow, public testing::WithParamInterface<TAwayCase> {};
+
+// Whatever becomes of the help, coming back to the lookup window brings the
+// help forward, restored and active, above the lookup window; its Esc closes
+// it, and the next Esc closes the lookup window.
+TEST_P(HelpSentAway, ComesBackWithTheLookupWindowAndEscEscCloses) {
+  const TAwayCase& row = GetParam();
+  Dialog = BuildTypedMessage(HelpText, mtInformation);
+  HWND lookup = NativeWindow(Window), help = NativeWindow(Dialog);
+  bool back = false, above = false;
+  const int result = ModalRun::Show(Dialog, [&] {
+    row.Away(help, lookup);
+    Pump();
+    row.Back(lookup, help);
+    back = PumpUntil([&] { return !IsIconic(help) && IsWindowVisible(help) && GetActiveWindow() == help; });
+    above = LiesAbove(help, lookup);
+    TapKey(VK_ESCAPE);
+  });
+  EXPECT_TRUE(back) << "the help did not come back, restored and active";
+  EXPECT_TRUE(above) << "the help lies under the lookup window";
+  EXPECT_EQ(result, mrNo) << "the help's Esc did not close it";
+  ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == lookup; })) << "the lookup window is not active again";
+  TapKey(VK_ESCAPE);
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(lookup); })) << "the second Esc did not close the lookup window";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Win32, HelpSentAway,
+    testing::Values(TAwayCase{"MinimisedThenLookupClicked", Minimise, ClickTheLookupWindow},
+                    TAwayCase{"MinimisedThenLookupActivated", Minimise, ActivateTheLookupWindow},
+                    TAwayCase{"MinimisedByCommandThenLookupClicked", MinimiseByCommand, ClickTheLookupWindow},
+                    TAwayCase{"MaximisedThenLookupActivated", Maximise, ActivateTheLookupWindow},
+                    TAwayCase{"LookupRaisedThenClicked", RaiseTheLookupWindow, ClickTheLookupWindow}),
     [](const auto& info) { return std::string(info.param.Case); });
 
 TEST_F(OverTheLookupWindow, CursorIsTheDefaultWhileOpenAndComesBackAfterwards) {

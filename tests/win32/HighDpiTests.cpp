@@ -344,6 +344,24 @@ TEST_F(HighDpi, HelpTextAndTitleFitTheHelpDialog) {
   dialog->Hide();
 }
 
+// The help's empty bands above and below its text, 13 and 12 pixels at 96,
+// grow with the resolution as the rest of the help: the 96-dpi help made
+// larger, to a pixel of rounding.
+TEST_F(HighDpi, HelpsBandsAboveAndBelowTheTextGrowWithTheResolution) {
+  const std::unique_ptr<TMessageForm> dialog(BuildTypedMessage(HelpText, mtInformation));
+  HWND label = NativeWindow(static_cast<TControl*>(dialog->FindComponent("Message")));
+  ASSERT_NE(label, nullptr);
+  RECT client;
+  GetClientRect(NativeWindow(dialog.get()), &client);
+  const RECT text = BoundsInParent(label);
+  const int above = static_cast<int>(text.top), below = static_cast<int>(client.bottom - text.bottom);
+  const double scale = ExpectedPixelsPerInch() / 96.0;
+  // Exact at 96, where the layout tests pin the help.
+  const double rounding = ExpectedPixelsPerInch() == 96 ? 0 : 1;
+  EXPECT_NEAR(above, 13 * scale, rounding) << "the band above the text";
+  EXPECT_NEAR(below, 12 * scale, rounding) << "the band below the text";
+}
+
 // The help as the screen shows it: every letter of its text, the last line's
 // full stop too, inside its label (as much ink as the same text drawn where
 // nothing clips it), and the icon's pixels clear of the text's.
