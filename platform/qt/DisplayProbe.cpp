@@ -1,18 +1,17 @@
 // The probes of the displays, before the toolkit starts. libxcb's connection
-// blocks until the server answers its setup, so the X probe runs in a child
-// process that is ended at the deadline; the Wayland probe is one
-// wl_display.sync on a socket of its own, read with poll().
+// blocks until the server answers its setup, and nothing wakes it, so the X
+// probe runs on a thread of its own that is waited for until the deadline
+// (and left waiting past it); the Wayland probe is one wl_display.sync on a
+// socket of its own, read with poll().
 #include "platform/qt/DisplayProbe.h"
 
 #include <xcb/xcb.h>
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +19,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -44,16 +46,6 @@ bool Readable(int Fd, TProbeClock::time_point Deadline) {
   }
 }
 
-bool WriteAll(int Fd, const std::string& Text) {
-  for (std::size_t at = 0; at < Text.size();) {
-    const ssize_t put = write(Fd, Text.data() + at, Text.size() - at);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    at += static_cast<std::size_t>(put);
-  }
-  return true;
-}
-
 // Why a connection to the X server at Display failed that the server itself
 // gave no reason for: the display's name, its local socket, or the server.
 std::string XConnectionLost(const std::string& Display) {
@@ -75,83 +67,87 @@ std::string XConnectionLost(const std::string& Display) {
   return reached ? "the X server closed the connection" : path + ": " + std::strerror(error);
 }
 
-// In the probe's child: why the X server at Display cannot be used; empty when
-// it answers. libxcb writes a server's reason for turning the client away on
-// stderr itself, which is read back here.
-std::string XServerFailure(const std::string& Display) {
-  const int written = memfd_create("veskari-probe", MFD_CLOEXEC);
-  if (written >= 0) dup2(written, STDERR_FILENO);
+// On the probe's thread: why the X server at Display cannot be used, empty
+// when it answers; Refused when it turned the client away, having said why on
+// stderr (libxcb writes the server's reason there itself).
+std::string XServerFailure(const std::string& Display, bool& Refused) {
   int screen = 0;
   xcb_connection_t* connection = xcb_connect(Display.c_str(), &screen);
+  std::string why;
   if (xcb_connection_has_error(connection) == XCB_CONN_CLOSED_INVALID_SCREEN) {
     // libxcb has counted the screens and kept them to itself: the display
     // without its screen's number tells how many there are.
     const std::string server = Display.substr(0, Display.rfind('.'));
     xcb_connection_t* first = xcb_connect(server.c_str(), nullptr);
     const int screens = xcb_connection_has_error(first) ? 0 : xcb_setup_roots_length(xcb_get_setup(first));
-    return "the X server has no screen " + std::to_string(screen) +
-           (screens == 1   ? " (its only screen is 0)"
-            : screens > 1 ? " (its screens are 0 to " + std::to_string(screens - 1) + ")"
-                           : "");
+    xcb_disconnect(first);
+    why = "the X server has no screen " + std::to_string(screen) +
+          (screens == 1   ? " (its only screen is 0)"
+           : screens > 1 ? " (its screens are 0 to " + std::to_string(screens - 1) + ")"
+                          : "");
+  } else if (xcb_connection_has_error(connection)) {
+    Refused = true;
+  } else {
+    // The setup alone may come from a server that answers nothing after it.
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    if (xcb_connection_has_error(connection)) why = "the X server closed the connection";
   }
-  if (xcb_connection_has_error(connection)) {
-    std::string refusal(256, '\0');
-    const ssize_t got = written >= 0 ? pread(written, refusal.data(), refusal.size(), 0) : -1;
-    refusal.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-    refusal = refusal.substr(0, refusal.find('\n'));
-    return refusal.empty() ? XConnectionLost(Display) : "the X server refused the connection: " + refusal;
-  }
-  // The setup alone may come from a server that answers nothing after it.
-  std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-  return xcb_connection_has_error(connection) ? "the X server closed the connection" : "";
+  xcb_disconnect(connection);
+  return why;
 }
+
+// A probe's result, shared with its thread, which may outlive the wait.
+struct TXProbe {
+  std::mutex Lock;
+  std::condition_variable Done;
+  bool Finished = false;
+  bool Refused = false;
+  std::string Why;
+};
 
 }  // namespace
 
 std::string NoAnswerWithin(TProbeClock::duration Waited) {
   const auto tenths = (std::chrono::duration_cast<std::chrono::milliseconds>(Waited).count() + 50) / 100;
-  std::string seconds = std::to_string(tenths / 10);
-  if (tenths % 10) seconds += "." + std::to_string(tenths % 10);
-  return "no answer within " + seconds + (tenths == 10 ? " second" : " seconds");
+  std::string within = "no answer within " + std::to_string(tenths / 10);
+  if (tenths % 10) {
+    within += '.';
+    within += static_cast<char>('0' + tenths % 10);
+  }
+  return within + (tenths == 10 ? " second" : " seconds");
 }
 
-std::string XDisplayFailure(const std::string& Display, TProbeClock::time_point Deadline) {
+std::string XDisplayFailure(const std::string& Display, TProbeClock::time_point Deadline, bool& TimedOut) {
   const std::string name = "cannot open display " + Quoted(Display);
   const TProbeClock::time_point started = TProbeClock::now();
-  int result[2];
-  if (pipe2(result, O_CLOEXEC) != 0) return "";
-  const pid_t child = fork();
-  if (child == 0) {
-    close(result[0]);
-    const std::string why = XServerFailure(Display);
-    WriteAll(result[1], why.empty() ? "+" : "-" + why);
-    _exit(0);
+  // What libxcb writes on stderr meanwhile is read back.
+  const int written = memfd_create("veskari-probe", MFD_CLOEXEC);
+  const int real = written >= 0 ? fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0) : -1;
+  if (real >= 0) dup2(written, STDERR_FILENO);
+  const auto probe = std::make_shared<TXProbe>();
+  std::thread([probe, Display] {
+    bool refused = false;
+    std::string why = XServerFailure(Display, refused);
+    const std::lock_guard<std::mutex> lock(probe->Lock);
+    probe->Why = std::move(why);
+    probe->Refused = refused;
+    probe->Finished = true;
+    probe->Done.notify_one();
+  }).detach();
+  std::unique_lock<std::mutex> lock(probe->Lock);
+  TimedOut = !probe->Done.wait_until(lock, Deadline, [&] { return probe->Finished; });
+  if (real >= 0) {
+    dup2(real, STDERR_FILENO);
+    close(real);
   }
-  close(result[1]);
-  // Without a child to ask, the toolkit's own connection tells, within the start's watch.
-  if (child < 0) {
-    close(result[0]);
-    return "";
-  }
-  std::string answer;
-  bool ended = false;
-  while (!ended && Readable(result[0], Deadline)) {
-    char buffer[512];
-    const ssize_t got = read(result[0], buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0)
-      ended = true;
-    else
-      answer.append(buffer, static_cast<std::size_t>(got));
-  }
-  close(result[0]);
-  if (!ended) kill(child, SIGKILL);
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (!ended) return name + ": " + NoAnswerWithin(Deadline - started);
-  if (answer.empty()) return name + ": the connection attempt ended abnormally";
-  return answer[0] == '+' ? "" : name + ": " + answer.substr(1);
+  std::string refusal(256, '\0');
+  const ssize_t got = written >= 0 ? pread(written, refusal.data(), refusal.size(), 0) : -1;
+  if (written >= 0) close(written);
+  if (TimedOut) return name + ": " + NoAnswerWithin(Deadline - started);
+  if (!probe->Refused) return probe->Why.empty() ? "" : name + ": " + probe->Why;
+  refusal.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  refusal = refusal.substr(0, refusal.find('\n'));
+  return name + ": " + (refusal.empty() ? XConnectionLost(Display) : "the X server refused the connection: " + refusal);
 }
 
 std::string WaylandDisplayFailure(const std::string& Name, const std::string& RuntimeDir,

@@ -11,8 +11,10 @@ using TProbeClock = std::chrono::steady_clock;
 
 // Why the X display Display (as DISPLAY names one) cannot be used, the
 // display's name first ("cannot open display ...: why"); empty when the server
-// answered a round trip and has the screen the name asks for.
-std::string XDisplayFailure(const std::string& Display, TProbeClock::time_point Deadline);
+// answered a round trip and has the screen the name asks for. TimedOut when
+// it did not answer by Deadline: the probe's thread then still waits inside
+// libxcb, which nothing can wake, for as long as the process lives.
+std::string XDisplayFailure(const std::string& Display, TProbeClock::time_point Deadline, bool& TimedOut);
 
 // Why the compositor at Name (as WAYLAND_DISPLAY names one: a socket in
 // RuntimeDir, or a path) cannot be used, its name first; empty when it

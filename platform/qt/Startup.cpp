@@ -214,15 +214,16 @@ bool IsWayland(const QByteArray& Name) {
 }
 
 // Why the platform Choice (as QT_QPA_PLATFORM gives one: name[:options]) cannot
-// start, waiting for its display until Deadline; empty when it can. The X11
-// plugin comes with Qt's own GUI library. A connection made already
-// (WAYLAND_SOCKET) serves one client only, so it is left to Qt, under the watch.
-std::string Unusable(const QByteArray& Choice, Clock::time_point Deadline) {
+// start, waiting for its display until Deadline; empty when it can. Stuck when
+// the X probe's thread still waits. The X11 plugin comes with Qt's own GUI
+// library. A connection made already (WAYLAND_SOCKET) serves one client only,
+// so it is left to Qt, under the watch.
+std::string Unusable(const QByteArray& Choice, Clock::time_point Deadline, bool& Stuck) {
   const QByteArray name = PluginName(Choice);
   if (IsXcb(name)) {
     const QByteArray display = qgetenv("DISPLAY");
     if (display.isEmpty()) return "cannot open an X display: DISPLAY is not set";
-    return XDisplayFailure(display.toStdString(), Deadline);
+    return XDisplayFailure(display.toStdString(), Deadline, Stuck);
   }
   if (!PluginInstalled(QString::fromLatin1(name))) return NotInstalled(name);
   if (IsWayland(name) && qEnvironmentVariableIsEmpty("WAYLAND_SOCKET"))
@@ -454,12 +455,15 @@ void PickPlatform() {
     }
     const Clock::duration slice = Start.WaitLeft / (choices.size() - i);
     const Clock::time_point started = Clock::now();
-    const std::string why = Unusable(choice, started + slice);
+    bool stuck = false;
+    const std::string why = Unusable(choice, started + slice, stuck);
     const Clock::duration used = Clock::now() - started;
     if (!why.empty()) {
       Start.Failures.push_back(why);
       Start.GivenUp.push_back({choice, why});
       Start.WaitLeft = std::max(Clock::duration::zero(), Start.WaitLeft - used);
+      // The next goes without a thread left waiting inside libxcb.
+      if (stuck && i + 1 < choices.size()) RunAgain(Start.WaitLeft);
       continue;
     }
     Start.Choice = choice;
@@ -484,7 +488,9 @@ std::string FailureOfQt() {
   if (!name.isEmpty() && !PluginInstalled(QString::fromLatin1(name)))
     return "no Qt platform plugin of that name is installed";
   if (IsXcb(name)) {
-    const std::string failure = XDisplayFailure(qgetenv("DISPLAY").toStdString(), TStartWatch::Instance().Deadline());
+    bool stuck = false;
+    const std::string failure =
+        XDisplayFailure(qgetenv("DISPLAY").toStdString(), TStartWatch::Instance().Deadline(), stuck);
     if (const std::size_t colon = failure.find("\": "); colon != std::string::npos) return failure.substr(colon + 3);
   }
   return "the window system could not be started";
@@ -551,6 +557,7 @@ void ShowHeldMessages() {
   if (!Holding) return;
   Holding = false;
   StartOver = true;
+  sigaction(SIGPIPE, &Start.PreviousPipe, nullptr);
   const QByteArray name = PluginName(qgetenv("QT_QPA_PLATFORM"));
   if (IsXcb(name)) SetFailureLine("lost display " + Quoted(qgetenv("DISPLAY")));
   if (IsWayland(name)) SetFailureLine("lost Wayland display " + Quoted(WaylandDisplayName()));
@@ -633,7 +640,8 @@ QApplication* CreateToolkitApplication(const char* ProgramPath) {
         (*setting)[sizeof TriedVariable - 1] != '=')
       Start.Environment.emplace_back(*setting);
   // A server that closes the connection at once would end the start by
-  // SIGPIPE as libxcb writes its first request, with nothing said.
+  // SIGPIPE as libxcb writes its first request, with nothing said. Ignored
+  // until the start is over.
   struct sigaction ignorePipe {};
   ignorePipe.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignorePipe, &Start.PreviousPipe);

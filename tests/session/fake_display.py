@@ -2,7 +2,10 @@
 """A display server on the Unix socket PATH that will not serve.
 
   drop PATH                     takes every connection and closes it at once
-  hold PATH                     takes every connection and never answers
+  hold PATH [SECONDS]           takes every connection and never answers; or
+                                only for SECONDS, then turns the X client away
+                                (a failed setup, "refused late"), each
+                                logged as refused or gone
   stall PATH x|wayland UPSTREAM WHEN
                                 passes each connection on to the real X server
                                 or compositor at the socket UPSTREAM, and its
@@ -16,8 +19,8 @@
                                 that extension)
 
 A stalled connection stays open, its requests still passed on, as a server
-that hangs inside would keep it. With VESKARI_FAKE_LOG set, each connection's
-count of answers passed back goes to that file as it grows.
+that hangs inside would keep it. With VESKARI_FAKE_LOG set, each connection
+taken, and its count of answers passed back as it grows, go to that file.
 """
 import array
 import os
@@ -25,6 +28,7 @@ import socket
 import struct
 import sys
 import threading
+import time
 
 HELD = []
 
@@ -188,6 +192,19 @@ def downward(client, server, connection, name):
         pass
 
 
+def refuse_late(client, seconds, name):
+    """A failed X setup after SECONDS, in the client's byte order."""
+    time.sleep(seconds)
+    try:
+        order = "<" if client.recv(1) == b"l" else ">"
+        reason = b"refused late"
+        padded = reason + b"\0" * (-len(reason) % 4)
+        client.sendall(struct.pack(order + "BBHHH", 0, len(reason), 11, 0, len(padded) // 4) + padded)
+        log(f"{name} refused")
+    except OSError:
+        log(f"{name} gone before it was refused")
+
+
 def main():
     mode, path = sys.argv[1], sys.argv[2]
     listener = socket.socket(socket.AF_UNIX)
@@ -197,10 +214,14 @@ def main():
     while True:
         client, _ = listener.accept()
         number += 1
+        log(f"connection {number}")
         if mode == "drop":
             client.close()
             continue
         HELD.append(client)
+        if mode == "hold" and len(sys.argv) > 3:
+            threading.Thread(target=refuse_late, args=(client, float(sys.argv[3]), f"connection {number}"),
+                             daemon=True).start()
         if mode == "stall":
             server = socket.socket(socket.AF_UNIX)
             server.connect(sys.argv[4])
