@@ -270,6 +270,14 @@ struct TStart {
 };
 TStart Start;
 
+// The one line: each display tried and why, in order.
+std::string AllFailures() {
+  std::string line = Start.Failures.empty() ? "cannot open a display: QT_QPA_PLATFORM names no window system"
+                                            : Start.Failures[0];
+  for (std::size_t i = 1; i < Start.Failures.size(); ++i) line += "; " + Start.Failures[i];
+  return line;
+}
+
 // The start's own run of the program again, naming what it has given up;
 // returns only when the system refuses.
 void RunAgain(Clock::duration WaitLeft) {
@@ -296,24 +304,7 @@ void RunAgain(Clock::duration WaitLeft) {
   execve("/proc/self/exe", argv.data(), envp.data());
 }
 
-Clock::duration WaitedForChoice();
-
-// The display being started failed after its probe answered, for Why: Qt
-// cannot be started twice in one process, so the next choice is tried by
-// running the program again; with none left, the one line ends it.
-[[noreturn]] void GiveUp(const std::string& Why) {
-  if (!FirstToEnd()) WaitForTheEnd();
-  PutBackStderr();
-  const std::string failure = Start.FailureLine + ": " + Why;
-  Start.Failures.push_back(failure);
-  if (Start.MoreChoices) {
-    Start.GivenUp.push_back({Start.Choice, failure});
-    RunAgain(std::max(Clock::duration::zero(), Start.WaitLeft - WaitedForChoice()));
-  }
-  std::string line = Start.Failures[0];
-  for (std::size_t i = 1; i < Start.Failures.size(); ++i) line += "; " + Start.Failures[i];
-  PlatformFailure(line);
-}
+[[noreturn]] void GiveUp(const std::string& Why);
 
 // Watches the main thread wait for the display being started, step by step,
 // within the time the choice was given: the display is given up when a step
@@ -365,9 +356,10 @@ public:
     const std::lock_guard<std::mutex> lock(FLock);
     return FUsed + (FWatching ? Clock::now() - FStepStart : Clock::duration::zero());
   }
+  // When the choice's time is up.
   Clock::time_point Deadline() {
     const std::lock_guard<std::mutex> lock(FLock);
-    return Clock::now() + (FSlice - FUsed - (FWatching ? Clock::now() - FStepStart : Clock::duration::zero()));
+    return (FWatching ? FStepStart : Clock::now()) + (FSlice - FUsed);
   }
 
 private:
@@ -395,8 +387,19 @@ private:
   bool FThread = false;
 };
 
-Clock::duration WaitedForChoice() {
-  return TStartWatch::Instance().Waited();
+// The display being started failed after its probe answered, for Why: Qt
+// cannot be started twice in one process, so the next choice is tried by
+// running the program again; with none left, the one line ends it.
+[[noreturn]] void GiveUp(const std::string& Why) {
+  if (!FirstToEnd()) WaitForTheEnd();
+  PutBackStderr();
+  const std::string failure = Start.FailureLine + ": " + Why;
+  Start.Failures.push_back(failure);
+  if (Start.MoreChoices) {
+    Start.GivenUp.push_back({Start.Choice, failure});
+    RunAgain(std::max(Clock::duration::zero(), Start.WaitLeft - TStartWatch::Instance().Waited()));
+  }
+  PlatformFailure(AllFailures());
 }
 
 // What an earlier run gave up (TriedVariable), taken out of the environment.
@@ -475,10 +478,7 @@ void PickPlatform() {
     if (choice != asked) qputenv("QT_QPA_PLATFORM", choice);
     return;
   }
-  std::string line = Start.Failures.empty() ? "cannot open a display: QT_QPA_PLATFORM names no window system"
-                                            : Start.Failures[0];
-  for (std::size_t i = 1; i < Start.Failures.size(); ++i) line += "; " + Start.Failures[i];
-  NoDisplay(line);
+  NoDisplay(AllFailures());
 }
 
 // Why Qt failed after all: the platform's plugin may be missing, or the X
