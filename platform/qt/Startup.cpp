@@ -451,9 +451,9 @@ void PickPlatform() {
   for (qsizetype i = 0; i < choices.size(); ++i) {
     const QByteArray& choice = choices[i];
     // Given up by an earlier run: tried already, in this order.
-    if (static_cast<std::size_t>(i) < givenUp.size() && givenUp[static_cast<std::size_t>(i)].Choice == choice) {
-      Start.Failures.push_back(givenUp[static_cast<std::size_t>(i)].Why);
-      Start.GivenUp.push_back(givenUp[static_cast<std::size_t>(i)]);
+    if (const auto at = static_cast<std::size_t>(i); at < givenUp.size() && givenUp[at].Choice == choice) {
+      Start.Failures.push_back(givenUp[at].Why);
+      Start.GivenUp.push_back(givenUp[at]);
       continue;
     }
     const Clock::duration slice = Start.WaitLeft / (choices.size() - i);
@@ -469,10 +469,10 @@ void PickPlatform() {
       if (stuck && i + 1 < choices.size()) RunAgain(Start.WaitLeft);
       continue;
     }
-    Start.Choice = choice;
-    Start.FailureLine = FailureLineOf(PluginName(choice));
-    Start.MoreChoices = i + 1 < choices.size();
     const QByteArray name = PluginName(choice);
+    Start.Choice = choice;
+    Start.FailureLine = FailureLineOf(name);
+    Start.MoreChoices = i + 1 < choices.size();
     Start.Watched = IsXcb(name) || IsWayland(name);
     TStartWatch::Instance().Allow(slice, used);
     if (choice != asked) qputenv("QT_QPA_PLATFORM", choice);
