@@ -255,7 +255,8 @@ struct TGivenUp {
 };
 
 // The start as far as it has got. Set by the main thread before Qt starts;
-// read by whichever thread gives the display up.
+// read by whichever thread gives the display up, the watch's maybe while the
+// program ends, so it is never destroyed.
 struct TStart {
   // The environment as the program got it, for running it again.
   std::vector<std::string> Environment;
@@ -268,7 +269,7 @@ struct TStart {
   bool MoreChoices = false;           // another after it
   bool Watched = false;               // a display of its own, whose first window is watched
 };
-TStart Start;
+TStart& Start = *new TStart;
 
 // The one line: each display tried and why, in order.
 std::string AllFailures() {
