@@ -1,12 +1,17 @@
-// Start-up of the toolkit: picks the window system Qt is to use and checks
-// that it answers, gives Qt a command line of its own (the real words stay
-// with the snapshot), keeps the session manager out and never lets the
-// desktop bus be started on the program's behalf. While Qt starts, what the
-// libraries under it write to stderr is held with Qt's own messages, and a
-// start that fails or hangs ends with one line naming why. The application
-// object counts the events it is delivering (HandlingToolkitEvent).
+// Start-up of the toolkit: picks the window system Qt is to use, the first
+// whose display answers, gives Qt a command line of its own (the real words
+// stay with the snapshot), keeps the session manager out and never lets the
+// desktop bus be started on the program's behalf. The start waits for the
+// displays 3 seconds in all: the probes (DisplayProbe.h), Qt's own start,
+// and the first window's showing up to its first drawing. A display that
+// fails or stalls in any of them is given up and the next tried; when none
+// is left, one line names each display tried and why. Until the start is
+// over, what the libraries under Qt write to stderr is held with Qt's own
+// messages. The application object counts the events it is delivering
+// (HandlingToolkitEvent).
 #include "platform/qt/Startup.h"
 #include "platform/qt/Backend.h"
+#include "platform/qt/DisplayProbe.h"
 
 #include "platform/common/Native.h"
 
@@ -19,16 +24,13 @@
 #include <QJsonObject>
 #include <QLibraryInfo>
 #include <QPluginLoader>
+#include <QWindow>
 #include <QtGlobal>
-
-#include <xcb/xcb.h>
 
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -41,23 +43,46 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+extern char** environ;
+
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 // Where stderr really goes while it is captured (TStderrCapture); -1 otherwise.
 std::atomic<int> RealStderr = -1;
 
-// The core prints the one line and ends the program. Qt's threads may fail
-// beside the main one: the first to get here prints, the others wait for the end.
-[[noreturn]] void NoDisplay(const std::string& Why) {
+// Qt's threads may fail beside the main one, and the start's watch beside
+// both: the first to end the program does, the others wait for the end.
+bool FirstToEnd() {
   static std::atomic_flag ending = ATOMIC_FLAG_INIT;
-  if (ending.test_and_set())
-    for (;;) pause();
+  return !ending.test_and_set();
+}
+
+[[noreturn]] void WaitForTheEnd() {
+  for (;;) pause();
+}
+
+void PutBackStderr() {
   if (const int real = RealStderr.exchange(-1); real >= 0) dup2(real, STDERR_FILENO);
+}
+
+void WriteStderr(const std::string& Text) {
+  for (std::size_t at = 0; at < Text.size();) {
+    const ssize_t put = write(STDERR_FILENO, Text.data() + at, Text.size() - at);
+    if (put <= 0) break;
+    at += static_cast<std::size_t>(put);
+  }
+}
+
+// The core prints the one line and ends the program.
+[[noreturn]] void NoDisplay(const std::string& Why) {
+  if (!FirstToEnd()) WaitForTheEnd();
+  PutBackStderr();
   PlatformFailure(Why);
 }
 
@@ -112,10 +137,10 @@ std::string Quoted(const QByteArray& Text) {
   return quoted;
 }
 
-// The line a start ends with that fails at the window system being tried: the
-// one picked, once Qt starts. The start's watch reads it from its own thread.
+// The line a connection lost after the start ends with; the start's own
+// failures name the display being tried (TStart). Read from Qt's threads.
 std::mutex FailureLineLock;
-std::string FailureLineNow = "cannot open a display";
+std::string FailureLineNow = "lost the display";
 
 void SetFailureLine(std::string Line) {
   const std::lock_guard<std::mutex> lock(FailureLineLock);
@@ -168,74 +193,10 @@ std::string NotInstalled(const QByteArray& Name) {
 
 // As libwayland finds the compositor: WAYLAND_SOCKET is a connection made
 // already; else WAYLAND_DISPLAY (wayland-0 when unset) names a socket in
-// XDG_RUNTIME_DIR, or is the socket's path. Empty when one answers there.
+// XDG_RUNTIME_DIR, or is the socket's path.
 QByteArray WaylandDisplayName() {
   const QByteArray name = qgetenv("WAYLAND_DISPLAY");
   return name.isEmpty() ? QByteArray("wayland-0") : name;
-}
-
-std::string WaylandUnreachable() {
-  if (!qEnvironmentVariableIsEmpty("WAYLAND_SOCKET")) return "";
-  const QByteArray name = WaylandDisplayName();
-  const std::string failure = "cannot open Wayland display " + Quoted(name);
-  QByteArray path = name;
-  if (!name.startsWith('/')) {
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    if (runtime.isEmpty()) return failure + ": XDG_RUNTIME_DIR is not set";
-    path = runtime + "/" + name;
-  }
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (static_cast<std::size_t>(path.size()) >= sizeof address.sun_path) return failure + ": the socket's path is too long";
-  std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
-  const int socketFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  const bool reached =
-      socketFd >= 0 && connect(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-  const int error = errno;
-  if (socketFd >= 0) close(socketFd);
-  return reached ? "" : failure + ": " + path.toStdString() + ": " + std::strerror(error);
-}
-
-// Why a connection to the X server at Display failed that the server itself
-// gave no reason for: the display's name, its local socket, or the server.
-std::string XConnectionLost(const QByteArray& Display) {
-  char* host = nullptr;
-  int number = 0;
-  if (!xcb_parse_display(Display.constData(), &host, &number, nullptr)) return "not an X display name";
-  const bool local = !host || !*host || std::strcmp(host, "unix") == 0;
-  std::free(host);
-  if (!local) return "no X server answered";
-  const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::memcpy(address.sun_path, path.c_str(), path.size());
-  const int socketFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (socketFd < 0) return "no X server answered";
-  const bool reached = connect(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-  const int error = errno;
-  close(socketFd);
-  return reached ? "the X server closed the connection" : path + ": " + std::strerror(error);
-}
-
-// Why the X server at Display cannot be used, as far as can be told; empty
-// when it answers. libxcb writes a server's reason for turning the client
-// away on stderr itself: here it is read instead.
-std::string XConnectionFailure(const QByteArray& Display) {
-  TStderrCapture written;
-  xcb_connection_t* connection = xcb_connect(Display.constData(), nullptr);
-  const bool reached = xcb_connection_has_error(connection) == 0;
-  xcb_disconnect(connection);
-  std::string refusal = written.End();
-  refusal = refusal.substr(0, refusal.find('\n'));
-  if (reached) return "";
-  return refusal.empty() ? XConnectionLost(Display) : "the X server refused the connection: " + refusal;
-}
-
-std::string XDisplayUnreachable() {
-  const QByteArray display = qgetenv("DISPLAY");
-  if (display.isEmpty()) return "cannot open an X display: DISPLAY is not set";
-  const std::string failure = XConnectionFailure(display);
-  return failure.empty() ? "" : "cannot open display " + Quoted(display) + ": " + failure;
 }
 
 // The plugin's name in one of QT_QPA_PLATFORM's choices (name[:options]).
@@ -253,12 +214,21 @@ bool IsWayland(const QByteArray& Name) {
 }
 
 // Why the platform Choice (as QT_QPA_PLATFORM gives one: name[:options]) cannot
-// start; empty when it can. The X11 plugin comes with Qt's own GUI library.
-std::string Unusable(const QByteArray& Choice) {
+// start, waiting for its display until Deadline; empty when it can. Stuck when
+// the X probe's thread still waits. The X11 plugin comes with Qt's own GUI
+// library. A connection made already (WAYLAND_SOCKET) serves one client only,
+// so it is left to Qt, under the watch.
+std::string Unusable(const QByteArray& Choice, Clock::time_point Deadline, bool& Stuck) {
   const QByteArray name = PluginName(Choice);
-  if (IsXcb(name)) return XDisplayUnreachable();
+  if (IsXcb(name)) {
+    const QByteArray display = qgetenv("DISPLAY");
+    if (display.isEmpty()) return "cannot open an X display: DISPLAY is not set";
+    return XDisplayFailure(display.toStdString(), Deadline, Stuck);
+  }
   if (!PluginInstalled(QString::fromLatin1(name))) return NotInstalled(name);
-  if (IsWayland(name)) return WaylandUnreachable();
+  if (IsWayland(name) && qEnvironmentVariableIsEmpty("WAYLAND_SOCKET"))
+    return WaylandDisplayFailure(WaylandDisplayName().toStdString(), qgetenv("XDG_RUNTIME_DIR").toStdString(),
+                                 Deadline);
   return "";
 }
 
@@ -281,15 +251,200 @@ std::string FailureLineOf(const QByteArray& Name) {
   return "cannot start the window system " + Quoted(Name);
 }
 
+// The longest the start waits for the window systems, all choices together:
+// a server that takes the connection and never answers would keep it
+// waiting for good.
+constexpr auto StartAnswerTime = std::chrono::seconds(3);
+
+// What an earlier run of the program in this process gave up, handed on
+// when it ran the program again: the start's waiting time left, in
+// microseconds, on the first line; then a line for each choice given up,
+// the choice and, after a tab, why.
+constexpr char TriedVariable[] = "VESKARI_START_TRIED";
+
+struct TGivenUp {
+  QByteArray Choice;
+  std::string Why;
+};
+
+// The start as far as it has got. Set by the main thread before Qt starts;
+// read by whichever thread gives the display up, the watch's maybe while the
+// program ends, so it is never destroyed.
+struct TStart {
+  // The environment as the program got it, for running it again.
+  std::vector<std::string> Environment;
+  struct sigaction PreviousPipe {};
+  Clock::duration WaitLeft = StartAnswerTime;  // when the choice being started began
+  std::vector<std::string> Failures;  // all so far, in order, for the one line
+  std::vector<TGivenUp> GivenUp;      // the choices among them
+  QByteArray Choice;                  // the one being started
+  std::string FailureLine;            // its line's part: "cannot open display ..."
+  bool MoreChoices = false;           // another after it
+  bool Watched = false;               // a display of its own, whose first window is watched
+};
+TStart& Start = *new TStart;
+
+// The one line: each display tried and why, in order.
+std::string AllFailures() {
+  std::string line = Start.Failures.empty() ? "cannot open a display: QT_QPA_PLATFORM names no window system"
+                                            : Start.Failures[0];
+  for (std::size_t i = 1; i < Start.Failures.size(); ++i) line += "; " + Start.Failures[i];
+  return line;
+}
+
+// The start's own run of the program again, naming what it has given up;
+// returns only when the system refuses.
+void RunAgain(Clock::duration WaitLeft) {
+  std::string tried = std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(WaitLeft).count()) + "\n";
+  for (const TGivenUp& given : Start.GivenUp) {
+    std::string why = given.Why;
+    std::replace_if(why.begin(), why.end(), [](char c) { return c == '\n' || c == '\t'; }, ' ');
+    tried += given.Choice.toStdString() + "\t" + why + "\n";
+  }
+  std::vector<std::string> environment = Start.Environment;
+  environment.push_back(std::string(TriedVariable) + "=" + tried);
+  std::vector<char*> envp;
+  for (std::string& setting : environment) envp.push_back(setting.data());
+  envp.push_back(nullptr);
+  // The words as the program got them; Qt has a copy of its own.
+  QFile commandLine(QStringLiteral("/proc/self/cmdline"));
+  if (!commandLine.open(QIODevice::ReadOnly)) return;
+  QByteArray words = commandLine.readAll();
+  std::vector<char*> argv;
+  for (qsizetype at = 0; at < words.size(); at += static_cast<qsizetype>(std::strlen(words.data() + at)) + 1)
+    argv.push_back(words.data() + at);
+  argv.push_back(nullptr);
+  sigaction(SIGPIPE, &Start.PreviousPipe, nullptr);
+  execve("/proc/self/exe", argv.data(), envp.data());
+}
+
+[[noreturn]] void GiveUp(const std::string& Why);
+
+// Watches the main thread wait for the display being started, step by step,
+// within the time the choice was given: the display is given up when a step
+// outlasts what is left of it. Made once, never destroyed: its thread may
+// still wait when the program ends.
+class TStartWatch {
+public:
+  static TStartWatch& Instance() {
+    static auto* const watch = new TStartWatch;
+    return *watch;
+  }
+  // The choice being started may wait Slice in all; its probe took Used.
+  void Allow(Clock::duration Slice, Clock::duration Used) {
+    const std::lock_guard<std::mutex> lock(FLock);
+    FSlice = Slice;
+    FUsed = Used;
+  }
+  // A step begins whose waiting What names ("while ...").
+  void Begin(std::string What) {
+    {
+      const std::lock_guard<std::mutex> lock(FLock);
+      FWhat = std::move(What);
+      FStepStart = Clock::now();
+      FWatching = true;
+      ++FStep;
+      if (!FThread) {
+        FThread = true;
+        std::thread([this] { Run(); }).detach();
+      }
+    }
+    FChanged.notify_one();
+  }
+  // The step goes on, waiting for something else.
+  void Rename(std::string What) {
+    const std::lock_guard<std::mutex> lock(FLock);
+    FWhat = std::move(What);
+  }
+  void End() {
+    {
+      const std::lock_guard<std::mutex> lock(FLock);
+      if (!FWatching) return;
+      FUsed += Clock::now() - FStepStart;
+      FWatching = false;
+    }
+    FChanged.notify_one();
+  }
+  // The choice's waiting so far, the step under way included.
+  Clock::duration Waited() {
+    const std::lock_guard<std::mutex> lock(FLock);
+    return FUsed + (FWatching ? Clock::now() - FStepStart : Clock::duration::zero());
+  }
+  // When the choice's time is up.
+  Clock::time_point Deadline() {
+    const std::lock_guard<std::mutex> lock(FLock);
+    return (FWatching ? FStepStart : Clock::now()) + (FSlice - FUsed);
+  }
+
+private:
+  TStartWatch() = default;
+  void Run() {
+    std::unique_lock<std::mutex> lock(FLock);
+    for (;;) {
+      FChanged.wait(lock, [this] { return FWatching; });
+      const unsigned step = FStep;
+      const Clock::time_point deadline = FStepStart + (FSlice - FUsed);
+      if (FChanged.wait_until(lock, deadline, [&] { return !FWatching || FStep != step; })) continue;
+      const std::string why = NoAnswerWithin(FSlice) + " " + FWhat;
+      lock.unlock();
+      GiveUp(why);
+    }
+  }
+  std::mutex FLock;
+  std::condition_variable FChanged;
+  Clock::duration FSlice = StartAnswerTime;
+  Clock::duration FUsed{};
+  Clock::time_point FStepStart;
+  std::string FWhat;
+  bool FWatching = false;
+  unsigned FStep = 0;
+  bool FThread = false;
+};
+
+// The display being started failed after its probe answered, for Why: Qt
+// cannot be started twice in one process, so the next choice is tried by
+// running the program again; with none left, the one line ends it.
+[[noreturn]] void GiveUp(const std::string& Why) {
+  if (!FirstToEnd()) WaitForTheEnd();
+  PutBackStderr();
+  const std::string failure = Start.FailureLine + ": " + Why;
+  Start.Failures.push_back(failure);
+  if (Start.MoreChoices) {
+    Start.GivenUp.push_back({Start.Choice, failure});
+    RunAgain(std::max(Clock::duration::zero(), Start.WaitLeft - TStartWatch::Instance().Waited()));
+  }
+  PlatformFailure(AllFailures());
+}
+
+// What an earlier run gave up (TriedVariable), taken out of the environment.
+std::vector<TGivenUp> TakeGivenUp() {
+  std::vector<TGivenUp> givenUp;
+  const QByteArray tried = qgetenv(TriedVariable);
+  if (tried.isNull()) return givenUp;
+  qunsetenv(TriedVariable);
+  const QList<QByteArray> lines = tried.split('\n');
+  bool valid = false;
+  const qlonglong left = lines[0].toLongLong(&valid);
+  if (valid)
+    Start.WaitLeft = std::clamp<Clock::duration>(std::chrono::microseconds(left), Clock::duration::zero(),
+                                                 StartAnswerTime);
+  for (qsizetype i = 1; i < lines.size(); ++i) {
+    const qsizetype tab = lines[i].indexOf('\t');
+    if (tab > 0) givenUp.push_back({lines[i].left(tab), lines[i].mid(tab + 1).toStdString()});
+  }
+  return givenUp;
+}
+
 // Qt's own order, with its start-up failing nowhere: QT_QPA_PLATFORM's list
 // as given; else Wayland in a Wayland session where Qt's Wayland plugin is
-// installed, then X11. The first that answers is the one Qt is told to use,
-// so that it tries no other on the way and has nothing to complain of; with
-// none, one line names why each could not start.
+// installed, then X11. Each is probed in turn, within an even part of the
+// start's time left, and the first that answers is the one Qt is told to
+// use, so that it tries no other on the way and has nothing to complain of;
+// with none, one line names why each could not start.
 void PickPlatform() {
+  const std::vector<TGivenUp> givenUp = TakeGivenUp();
   const QByteArray asked = qgetenv("QT_QPA_PLATFORM");
   QList<QByteArray> choices;
-  std::vector<std::string> failures;
   if (!asked.isEmpty()) {
     for (const QByteArray& choice : asked.split(';'))
       if (!choice.isEmpty()) choices.push_back(choice);
@@ -302,89 +457,72 @@ void PickPlatform() {
       if (PluginInstalled(QLatin1String("wayland")))
         choices.push_back("wayland");
       else
-        failures.push_back("cannot open Wayland display " + Quoted(WaylandDisplayName()) +
-                           ": Qt's Wayland platform plugin is not installed");
+        Start.Failures.push_back("cannot open Wayland display " + Quoted(WaylandDisplayName()) +
+                                 ": Qt's Wayland platform plugin is not installed");
     }
     if (xNamed || choices.empty()) choices.push_back("xcb");
     PreferFramesByTheCompositor(choices);
   }
-  // X11 as the only choice is left to Qt's own connection: its failure ends
-  // with the same line (StartupMessages), and the display is not opened twice
-  // at every start. After other choices failed, the line names them all.
-  const bool leftToQt = choices.size() == 1 && failures.empty() && IsXcb(PluginName(choices[0])) &&
-                        !qEnvironmentVariableIsEmpty("DISPLAY");
-  for (const QByteArray& choice : choices) {
-    SetFailureLine(FailureLineOf(PluginName(choice)));
-    const std::string why = leftToQt ? std::string() : Unusable(choice);
-    if (!why.empty()) {
-      failures.push_back(why);
+  for (qsizetype i = 0; i < choices.size(); ++i) {
+    const QByteArray& choice = choices[i];
+    // Given up by an earlier run: tried already, in this order.
+    if (const auto at = static_cast<std::size_t>(i); at < givenUp.size() && givenUp[at].Choice == choice) {
+      Start.Failures.push_back(givenUp[at].Why);
+      Start.GivenUp.push_back(givenUp[at]);
       continue;
     }
+    const Clock::duration slice = Start.WaitLeft / (choices.size() - i);
+    const Clock::time_point started = Clock::now();
+    bool stuck = false;
+    const std::string why = Unusable(choice, started + slice, stuck);
+    const Clock::duration used = Clock::now() - started;
+    if (!why.empty()) {
+      Start.Failures.push_back(why);
+      Start.GivenUp.push_back({choice, why});
+      Start.WaitLeft = std::max(Clock::duration::zero(), Start.WaitLeft - used);
+      // The next goes without a thread left waiting inside libxcb.
+      if (stuck && i + 1 < choices.size()) RunAgain(Start.WaitLeft);
+      continue;
+    }
+    const QByteArray name = PluginName(choice);
+    Start.Choice = choice;
+    Start.FailureLine = FailureLineOf(name);
+    Start.MoreChoices = i + 1 < choices.size();
+    Start.Watched = IsXcb(name) || IsWayland(name);
+    TStartWatch::Instance().Allow(slice, used);
     if (choice != asked) qputenv("QT_QPA_PLATFORM", choice);
-    SetFailureLine(FailureLineOf(PluginName(choice)));
     return;
   }
-  std::string line = failures.empty() ? "cannot open a display: QT_QPA_PLATFORM names no window system" : failures[0];
-  for (std::size_t i = 1; i < failures.size(); ++i) line += "; " + failures[i];
-  NoDisplay(line);
+  NoDisplay(AllFailures());
 }
 
-// Qt failed after all: the platform's plugin may be missing, or the X server
-// may have turned the client away.
+// Why Qt failed after all: the platform's plugin may be missing, or the X
+// server may have turned the client away.
 std::string FailureOfQt() {
-  const QByteArray choice = qgetenv("QT_QPA_PLATFORM");
-  const QByteArray name = PluginName(choice);
-  if (!name.isEmpty() && !PluginInstalled(QString::fromLatin1(name))) return NotInstalled(name);
+  const QByteArray name = PluginName(Start.Choice);
+  if (!name.isEmpty() && !PluginInstalled(QString::fromLatin1(name)))
+    return "no Qt platform plugin of that name is installed";
   if (IsXcb(name)) {
-    const std::string failure = XConnectionFailure(qgetenv("DISPLAY"));
-    if (!failure.empty()) return FailureLine() + ": " + failure;
+    bool stuck = false;
+    const std::string failure =
+        XDisplayFailure(qgetenv("DISPLAY").toStdString(), TStartWatch::Instance().Deadline(), stuck);
+    if (const std::size_t colon = failure.find("\": "); colon != std::string::npos) return failure.substr(colon + 3);
   }
-  return FailureLine();
+  return "the window system could not be started";
 }
 
 // Qt's platforms say this much of a connection the server or compositor
 // broke, and then end the program themselves (the message held, and so
-// unseen, or after it at leisure): the one line ends it at once instead.
+// unseen, or after it at leisure): the start gives the display up instead,
+// and later the one line ends it at once.
 std::string ConnectionLost(const QString& Message) {
   // The X11 platform says as much of a server gone, and then ends the program by exit().
-  if (Message.startsWith(QLatin1String("The X11 connection broke")))
-    return "lost display " + Quoted(qgetenv("DISPLAY")) + ": the X server closed the connection";
-  if (Message.startsWith(QLatin1String("The Wayland connection broke")))
-    return FailureLine() + ": the compositor closed the connection";
+  if (Message.startsWith(QLatin1String("The X11 connection broke"))) return "the X server closed the connection";
+  if (Message.startsWith(QLatin1String("The Wayland connection broke"))) return "the compositor closed the connection";
   const QLatin1String fatal("The Wayland connection experienced a fatal error: ");
-  if (Message.startsWith(fatal)) return FailureLine() + ": " + Message.mid(fatal.size()).toStdString();
+  if (Message.startsWith(fatal)) return Message.mid(fatal.size()).toStdString();
   return "";
 }
-
-// The longest a start may wait for the window system: a server that accepts
-// the connection and never answers would keep Qt waiting for good.
-constexpr auto StartAnswerTime = std::chrono::seconds(3);
-
-// Ends the program with the one line if Qt has not started by then.
-class TStartWatch {
-public:
-  TStartWatch()
-      : FWatch([this] {
-          std::unique_lock<std::mutex> lock(FLock);
-          if (!FStarted.wait_for(lock, StartAnswerTime, [this] { return FDone; }))
-            NoDisplay(FailureLine() + ": no answer within " + std::to_string(StartAnswerTime.count()) +
-                      " seconds");
-        }) {}
-  ~TStartWatch() {
-    {
-      const std::lock_guard<std::mutex> lock(FLock);
-      FDone = true;
-    }
-    FStarted.notify_one();
-    FWatch.join();
-  }
-
-private:
-  std::mutex FLock;
-  std::condition_variable FStarted;
-  bool FDone = false;
-  std::thread FWatch;
-};
 
 // While Qt starts, its messages wait: a failed start shows only the one line,
 // a good one shows them all afterwards.
@@ -396,21 +534,28 @@ struct TStartupMessage {
 };
 QtMessageHandler PreviousHandler = nullptr;
 std::vector<TStartupMessage> HeldMessages;
+std::string HeldStderr;        // what the libraries wrote meanwhile
 std::mutex HeldMessagesLock;  // Qt may log from its own threads
 // Read by the handler on whichever thread logs, while the main thread sets it.
 std::atomic<bool> QuietRuntimeDirectory = false;
 
-// Held until the loop first runs: Qt may notice a connection that broke
+// Held until the start is over: Qt may notice a connection that broke
 // while it started only after its start has returned.
 bool Holding = true;  // under HeldMessagesLock
+// The start is over: the display is the program's, and a connection lost
+// from now on ends it at once.
+std::atomic<bool> StartOver = false;
 
 void StartupMessages(QtMsgType Type, const QMessageLogContext& Context, const QString& Message) {
   // Then or later, the one line; Qt's own would be two, or none.
-  if (const std::string lost = ConnectionLost(Message); !lost.empty()) NoDisplay(lost);
+  if (const std::string lost = ConnectionLost(Message); !lost.empty()) {
+    if (!StartOver) GiveUp(lost);
+    NoDisplay(FailureLine() + ": " + lost);
+  }
   {
     const std::lock_guard<std::mutex> lock(HeldMessagesLock);
     if (Holding) {
-      if (Type == QtFatalMsg) NoDisplay(FailureOfQt());
+      if (Type == QtFatalMsg) GiveUp(FailureOfQt());
       // The runtime directory that is deliberately not made (below).
       if (QuietRuntimeDirectory && Message.startsWith(QLatin1String("QStandardPaths:"))) return;
       HeldMessages.push_back({Type, Context.file ? Context.file : "", Context.function ? Context.function : "",
@@ -421,11 +566,18 @@ void StartupMessages(QtMsgType Type, const QMessageLogContext& Context, const QS
   PreviousHandler(Type, Context, Message);
 }
 
+// The start is over: what the libraries wrote and Qt said comes out now.
 void ShowHeldMessages() {
   const std::lock_guard<std::mutex> lock(HeldMessagesLock);
+  if (!Holding) return;
   Holding = false;
-  if (IsWayland(PluginName(qgetenv("QT_QPA_PLATFORM"))))
-    SetFailureLine("lost Wayland display " + Quoted(WaylandDisplayName()));
+  StartOver = true;
+  sigaction(SIGPIPE, &Start.PreviousPipe, nullptr);
+  const QByteArray name = PluginName(qgetenv("QT_QPA_PLATFORM"));
+  if (IsXcb(name)) SetFailureLine("lost display " + Quoted(qgetenv("DISPLAY")));
+  if (IsWayland(name)) SetFailureLine("lost Wayland display " + Quoted(WaylandDisplayName()));
+  WriteStderr(HeldStderr);
+  HeldStderr.clear();
   for (const TStartupMessage& message : HeldMessages) {
     const QMessageLogContext context(message.File.empty() ? nullptr : message.File.c_str(), message.Line,
                                      message.Function.empty() ? nullptr : message.Function.c_str(),
@@ -435,13 +587,52 @@ void ShowHeldMessages() {
   HeldMessages.clear();
 }
 
+void KeepStderr(const std::string& Text) {
+  const std::lock_guard<std::mutex> lock(HeldMessagesLock);
+  HeldStderr += Text;
+}
+
+// The first window's showing, up to its first drawing: the start's last
+// step, on a display of the program's own.
+enum class TShowing { NotYet, Opening, Drawing, Drawn };
+// Set on the main thread; read by notify() on whichever thread delivers.
+std::atomic<TShowing> Showing = TShowing::NotYet;
+TStderrCapture* ShowingCapture = nullptr;
+
+void FirstDrawingDone() {
+  TStartWatch::Instance().End();
+  if (ShowingCapture) KeepStderr(ShowingCapture->End());
+  delete ShowingCapture;
+  ShowingCapture = nullptr;
+  ShowHeldMessages();
+}
+
+// The loop runs for the first time. Without a window being shown, the start
+// is over; with one, it is once the window is drawn.
+void LoopRuns() {
+  if (Showing == TShowing::NotYet) ShowHeldMessages();
+}
+
 thread_local int EventDepth = 0;
 
-// Counts the events being delivered, so a widget freed inside one waits for its end.
+// Counts the events being delivered, so a widget freed inside one waits for
+// its end; and sees the first window exposed and drawn.
 class TToolkitApplication : public QApplication {
 public:
   using QApplication::QApplication;
   bool notify(QObject* Receiver, QEvent* Event) override {
+    if (const TShowing showing = Showing.load(std::memory_order_relaxed);
+        showing == TShowing::Opening || showing == TShowing::Drawing) {
+      if (Event->type() == QEvent::Expose && Receiver->isWindowType() && showing == TShowing::Opening) {
+        Showing = TShowing::Drawing;
+        TStartWatch::Instance().Rename("while the window was first drawn");
+      }
+      // Drawn and handed to the display once the event that drew it has returned.
+      if (Event->type() == QEvent::Paint && Receiver->isWidgetType()) {
+        Showing = TShowing::Drawn;
+        QMetaObject::invokeMethod(this, FirstDrawingDone, Qt::QueuedConnection);
+      }
+    }
     // Whatever reaches our windows while the core defers waits for its turn whole.
     if (TQtEventBridge::Instance().KeptForLater(Receiver, Event)) return true;
     ++EventDepth;
@@ -459,14 +650,16 @@ bool IsSocket(const QByteArray& Path) {
 }  // namespace
 
 QApplication* CreateToolkitApplication(const char* ProgramPath) {
+  for (char** setting = environ; *setting; ++setting)
+    if (std::strncmp(*setting, TriedVariable, sizeof TriedVariable - 1) != 0 ||
+        (*setting)[sizeof TriedVariable - 1] != '=')
+      Start.Environment.emplace_back(*setting);
   // A server that closes the connection at once would end the start by
-  // SIGPIPE as libxcb writes its first request, with nothing said.
+  // SIGPIPE as libxcb writes its first request, with nothing said. Ignored
+  // until the start is over.
   struct sigaction ignorePipe {};
-  struct sigaction previousPipe {};
   ignorePipe.sa_handler = SIG_IGN;
-  sigaction(SIGPIPE, &ignorePipe, &previousPipe);
-  // Whatever waits for the window system, here or in Qt, waits so long only.
-  std::optional<TStartWatch> watch(std::in_place);
+  sigaction(SIGPIPE, &ignorePipe, &Start.PreviousPipe);
   PickPlatform();
 
   // The environment is settled here, for good, before the toolkit's threads
@@ -494,20 +687,29 @@ QApplication* CreateToolkitApplication(const char* ProgramPath) {
   static std::string toolkitProgram = ProgramPath ? ProgramPath : "veskari";
   static char* toolkitArgv[] = {toolkitProgram.data(), nullptr};
   PreviousHandler = qInstallMessageHandler(StartupMessages);
-  TStderrCapture written;
-  QApplication* application = new TToolkitApplication(toolkitArgc, toolkitArgv);
-  watch.reset();
-  sigaction(SIGPIPE, &previousPipe, nullptr);
-  // A good start shows what the libraries wrote, after all.
-  const std::string text = written.End();
-  for (std::size_t at = 0; at < text.size();) {
-    const ssize_t put = write(STDERR_FILENO, text.data() + at, text.size() - at);
-    if (put <= 0) break;
-    at += static_cast<std::size_t>(put);
+  QApplication* application = nullptr;
+  {
+    TStderrCapture written;
+    TStartWatch::Instance().Begin("while the toolkit started");
+    application = new TToolkitApplication(toolkitArgc, toolkitArgv);
+    TStartWatch::Instance().End();
+    // Without a window system of its own the start is over for the libraries.
+    const std::string text = written.End();
+    if (Start.Watched)
+      KeepStderr(text);
+    else
+      WriteStderr(text);
   }
   QuietRuntimeDirectory = false;
-  QMetaObject::invokeMethod(application, ShowHeldMessages, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(application, LoopRuns, Qt::QueuedConnection);
   return application;
+}
+
+void ToolkitWindowShowing() {
+  if (!Start.Watched || Showing != TShowing::NotYet || StartOver) return;
+  Showing = TShowing::Opening;
+  ShowingCapture = new TStderrCapture;
+  TStartWatch::Instance().Begin("while the window opened");
 }
 
 bool HandlingToolkitEvent() {

@@ -1,6 +1,7 @@
 // Native windows and controls as Qt widgets. A form's widget is its client
 // area; the frame around it is the window manager's.
 #include "platform/qt/Backend.h"
+#include "platform/qt/Startup.h"
 #include "platform/common/DeferredEvents.h"
 #include "platform/common/SystemColors.h"
 
@@ -440,6 +441,7 @@ void Native::Show(TNativeControl* Handle, TShowState State) {
   if (State == TShowState::Hidden) return;
   const bool inactive = State == TShowState::NormalInactive || State == TShowState::MinimizedInactive;
   widget->setAttribute(Qt::WA_ShowWithoutActivating, inactive);
+  if (Handle->Kind == TControlKind::ckForm) ToolkitWindowShowing();
   switch (State) {
     case TShowState::Minimized:
     case TShowState::MinimizedInactive: widget->showMinimized(); break;

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # The real program started where no display can be opened: it must print one
-# line on stderr naming the display and why (nothing named, an X display or a
-# Wayland compositor that does not answer, a platform plugin that is not
-# there, a server that refuses the client, drops the connection or never
-# answers), nothing on stdout, and end with status 1 within 5 seconds: no
-# abort, no core file, nothing from the toolkit, libxcb or libwayland. Run inside
+# line on stderr naming each display tried and why (nothing named, an X
+# display or a Wayland compositor that does not answer, a platform plugin that
+# is not there, a server that refuses the client, drops the connection, never
+# answers, or answers and then stalls while the toolkit starts, while the
+# window opens or while it is first drawn, a screen the X server lacks),
+# nothing on stdout, and end with status 1 within 5 seconds: no abort, no core
+# file, nothing from the toolkit, libxcb or libwayland. Run inside
 # scripts/sandbox, whose private X socket directory makes sure no display
-# answers; the rows with the Wayland plugin taken away hide it in the
-# sandbox's own mount namespace.
+# answers but the tests' own; the rows with the Wayland plugin taken away hide
+# it in the sandbox's own mount namespace.
 #
 # usage: no_display.sh EXE
 set -euo pipefail
@@ -15,35 +17,10 @@ set -euo pipefail
 . "$(dirname -- "${BASH_SOURCE[0]}")/../../scripts/lib/prelude.sh"
 exe=$(readlink -f -- "$1")
 workdir=$(mktemp -d)
-servers=()
-end_servers() {
-  local pid
-  for pid in "${servers[@]}"; do
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  rm -rf "$workdir"
-}
-trap end_servers EXIT
+# shellcheck source=fake_displays.sh
+. "$root/tests/session/fake_displays.sh"
+trap 'end_displays; rm -rf "$workdir"' EXIT
 failures=0
-
-# A server on the socket $2 that takes every connection and then, by $1,
-# drops it at once or never answers on it.
-serve_socket() {
-  /usr/bin/python3 -c '
-import socket, sys
-mode, path = sys.argv[1:]
-server = socket.socket(socket.AF_UNIX)
-server.bind(path)
-server.listen(16)
-held = []
-while True:
-    client, _ = server.accept()
-    (client.close if mode == "drop" else lambda: held.append(client))()
-' "$1" "$2" &
-  servers+=($!)
-  wait_for 5 "a server on $2" test -S "$2" || exit 1
-}
 
 # Runs the program with env's arguments $2 and checks the line holds $3.
 expect_no_display() {
@@ -78,8 +55,6 @@ expect_no_display x11_asked_for_without_x "-u DISPLAY QT_QPA_PLATFORM=xcb WAYLAN
 
 # A runtime directory with no compositor in it, and one whose compositor died
 # and left its socket behind.
-runtime=$workdir/runtime
-mkdir -m 700 "$runtime"
 socat UNIX-LISTEN:"$runtime/wayland-stale",unlink-close=0 /dev/null &
 socat_pid=$!
 wait_for 2 "socat's socket" test -S "$runtime/wayland-stale" || true
@@ -107,15 +82,13 @@ expect_no_display unknown_plugin "QT_QPA_PLATFORM=nosuch DISPLAY=:9" '"nosuch": 
 # Servers there that will not serve: a compositor that accepts and then drops
 # the connection (crashing, restarting) or never answers; an X server that
 # closes at once, never answers, or turns away a client without its cookie.
-serve_socket drop "$runtime/wayland-drops"
-serve_socket hold "$runtime/wayland-silent"
-serve_socket drop /tmp/.X11-unix/X61
-serve_socket hold /tmp/.X11-unix/X62
-# shellcheck source=../../scripts/xvfb
-. "$root/scripts/xvfb"
+fake_display drop "$runtime/wayland-drops" || exit 1
+fake_display hold "$runtime/wayland-silent" || exit 1
+fake_display drop /tmp/.X11-unix/X61 || exit 1
+fake_display hold /tmp/.X11-unix/X62 || exit 1
 xauth -q -f "$workdir/server.auth" add :63 . "$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')"
 xvfb_start "$workdir/xvfb.log" :63 "" -auth "$workdir/server.auth" || exit 1
-servers+=("$xvfb_pid")
+display_pids+=("$xvfb_pid")
 : >"$workdir/no.auth"
 wayland_only="-u QT_QPA_PLATFORM -u DISPLAY $in_runtime"
 expect_no_display wayland_connection_dropped "$wayland_only WAYLAND_DISPLAY=wayland-drops" \
@@ -134,6 +107,42 @@ expect_no_display x_refuses_the_client_after_wayland \
   'No such file or directory; cannot open display ":63": the X server refused the connection: Authorization required'
 expect_no_display unknown_plugin_then_x "QT_QPA_PLATFORM=nosuch;xcb DISPLAY=:9" \
   '"nosuch": no Qt platform plugin of that name is installed; cannot open display ":9"'
+
+# Servers that answer and then stall: each passes a real server's answers on
+# (an X server that takes every client, sway) until a point of the start, and
+# then nothing more. The probe's own round trip; the toolkit's start; the
+# window's showing (from its MapWindow request: the answers it waits for, its
+# first exposure); its first drawing (the shared memory the first frame is
+# drawn into). A Wayland compositor likewise: its answers to the toolkit's
+# start (the registry), then to the window's showing (EGL's set-up).
+real_x "$workdir/real-x.log" || exit 1
+real_wayland || exit 1
+for row in "64|0" "65|1" "66|map" "67|map+MIT-SHM"; do
+  IFS='|' read -r number when <<<"$row"
+  fake_display stall "/tmp/.X11-unix/X$number" x "/tmp/.X11-unix/X$real_x_number" "$when" || exit 1
+done
+fake_display stall "$runtime/wayland-stalls-start" wayland "$runtime/$real_wayland_name" 4 || exit 1
+fake_display stall "$runtime/wayland-stalls-show" wayland "$runtime/$real_wayland_name" 100 || exit 1
+x_only="-u QT_QPA_PLATFORM -u WAYLAND_DISPLAY"
+expect_no_display x_answers_only_the_setup "$x_only DISPLAY=:64" '":64": no answer within 3 seconds'
+expect_no_display x_stalls_while_the_toolkit_starts "$x_only DISPLAY=:65" \
+  '":65": no answer within 3 seconds while the toolkit started'
+expect_no_display x_stalls_while_the_window_opens "$x_only DISPLAY=:66" \
+  '":66": no answer within 3 seconds while the window opened'
+expect_no_display x_stalls_while_the_window_is_first_drawn "$x_only DISPLAY=:67" \
+  '":67": no answer within 3 seconds while the window was first drawn'
+expect_no_display wayland_stalls_while_the_toolkit_starts "$wayland_only WAYLAND_DISPLAY=wayland-stalls-start" \
+  '"wayland-stalls-start": no answer within 3 seconds while the toolkit started'
+expect_no_display wayland_stalls_while_the_window_opens "$wayland_only WAYLAND_DISPLAY=wayland-stalls-show" \
+  '"wayland-stalls-show": no answer within 3 seconds while the window opened'
+# Both stall once the toolkit has started on them: the one line names both,
+# each given half the start's time.
+expect_no_display both_stall_while_the_toolkit_starts \
+  "QT_QPA_PLATFORM=wayland;xcb $in_runtime WAYLAND_DISPLAY=wayland-stalls-start DISPLAY=:65" \
+  '"wayland-stalls-start": no answer within 1.5 seconds while the toolkit started; cannot open display ":65": no answer within 1.5 seconds while the toolkit started'
+# A screen the X server does not have.
+expect_no_display x_screen_missing "$x_only DISPLAY=:$real_x_number.3" \
+  "\":$real_x_number.3\": the X server has no screen 3 (its only screen is 0)"
 
 # Without Qt's platform plugins: an empty, read-only directory of the
 # sandbox's own mount namespace lies over theirs, which stays as it is.
