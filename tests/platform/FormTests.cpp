@@ -293,6 +293,19 @@ TEST_F(Forms, PasteOfNoTextLeavesTheSelection) {
   QGuiApplication::clipboard()->clear();
 }
 
+// Text dragged over the field and let go of there, as a drag comes; whether the drop was taken.
+bool DropText(QWidget* Edit, const QString& Text) {
+  QMimeData data;
+  data.setText(Text);
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(Edit, &enter);
+  QDragMoveEvent move(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(Edit, &move);
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(Edit, &drop);
+  return drop.isAccepted();
+}
+
 // Text dropped on a field goes in with its first line alone, where it is dropped.
 TEST_F(Forms, DropPutsInTheFirstLine) {
   struct TCase {
@@ -309,16 +322,7 @@ TEST_F(Forms, DropPutsInTheFirstLine) {
   for (const TCase& row : cases) {
     SCOPED_TRACE(row.Case);
     Control("Edit1")->SetCaption("");
-    QMimeData data;
-    data.setText(QString::fromUtf8(row.Dropped));
-    // As a drag comes: over the field, then let go of there.
-    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(edit, &enter);
-    QDragMoveEvent move(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(edit, &move);
-    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(edit, &drop);
-    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_TRUE(DropText(edit, QString::fromUtf8(row.Dropped)));
     EXPECT_EQ(Control("Edit1")->Caption(), row.After);
   }
 }
@@ -334,14 +338,7 @@ TEST_F(Forms, DropAndInputMethodTextDuringABlockingCallComeAfterIt) {
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [&] {
-          QMimeData data;
-          data.setText(QStringLiteral("host1.example.com\nhost2.example.com"));
-          QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-          QApplication::sendEvent(edit, &enter);
-          QDragMoveEvent move(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-          QApplication::sendEvent(edit, &move);
-          QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-          QApplication::sendEvent(edit, &drop);
+          DropText(edit, QStringLiteral("host1.example.com\nhost2.example.com"));
           QInputMethodEvent commit;
           commit.setCommitString(QStringLiteral(".test"));
           QApplication::sendEvent(edit, &commit);
