@@ -18,6 +18,8 @@ here=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")" && pwd -P)
 fail() { echo "help under openbox: $*" >&2; exit 1; }
 # shellcheck source=x_session.sh
 . "$here/x_session.sh"
+# shellcheck source=../win32/openbox_for_wine.sh
+. "$here/../win32/openbox_for_wine.sh"
 begin_session
 # A managed window is its client area; the window manager draws the frame
 # around it. The first program in a fresh prefix waits for the prefix to be made.
@@ -39,17 +41,7 @@ for tool in openbox wmctrl xprop xdotool; do
 done
 
 start_xvfb "" "$workdir/xvfb.log"
-rm -rf -- "$prefix"
-# scripts/wine-run makes its prefixes unmanaged, for running without a window manager.
-"$wine_run" --prefix "$prefix" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d Y /f \
-  >"$workdir/reg.log" 2>&1 || fail "cannot let the window manager manage Wine's windows: $(cat "$workdir/reg.log")"
-openbox --sm-disable >"$workdir/wm.log" 2>&1 &
-wm_pid=$!
-wm_named() {
-  kill -0 "$wm_pid" 2>/dev/null || fail "openbox ended: $(cat "$workdir/wm.log")"
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
-}
-wait_for 5 "openbox to name itself" wm_named || fail "openbox did not start"
+openbox_for_wine "$wine_run" "$prefix" "$workdir"
 
 caption='^К Вашему сведению :$'
 active_is() { [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$1" ]; }

@@ -17,6 +17,8 @@ command -v openbox >/dev/null || fail "openbox not found (Debian package openbox
 . "$here/../../scripts/lib/prelude.sh"
 # shellcheck source=../../scripts/xvfb
 . "$here/../../scripts/xvfb"
+# shellcheck source=openbox_for_wine.sh
+. "$here/openbox_for_wine.sh"
 workdir=$(mktemp -d)
 wm_pid=
 stop_all() {
@@ -28,15 +30,5 @@ stop_all() {
 trap stop_all EXIT
 xvfb_start "$workdir/xvfb.log" || fail "no X server"
 
-rm -rf -- "$prefix"
-"$wine_run" --prefix "$prefix" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d Y /f \
-  >"$workdir/reg.log" 2>&1 || fail "cannot let the window manager manage Wine's windows: $(cat "$workdir/reg.log")"
-openbox --sm-disable >"$workdir/wm.log" 2>&1 &
-wm_pid=$!
-# The window manager is up once it names itself on the root window.
-wm_named() {
-  kill -0 "$wm_pid" 2>/dev/null || fail "openbox ended: $(cat "$workdir/wm.log")"
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
-}
-wait_for 5 "openbox to name itself" wm_named || fail "openbox did not start"
+openbox_for_wine "$wine_run" "$prefix" "$workdir"
 "$wine_run" --prefix "$prefix" "$tests" "$@"
