@@ -4,7 +4,7 @@
 // Windows it becomes the system's wide characters only at the calls. Nothing
 // here depends on a toolkit. POSIX: platform/posix/SysUtils.cpp; Windows:
 // platform/win32rt/SysUtils.cpp; the file-name rules and the command line's
-// words: platform/common/.
+// words: platform/core/.
 #pragma once
 
 #include <functional>

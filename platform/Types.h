@@ -33,7 +33,7 @@ constexpr TShiftState ssCtrl = 4;
 
 // Colours: 0x00BBGGRR, or a system colour with the high bit set and the
 // system's colour index in the low byte; what each index stands for is the
-// core's table (platform/common/SystemColors.h).
+// core's table (platform/core/SystemColors.h).
 using TColor = std::int32_t;
 constexpr TColor clSystemColor = static_cast<TColor>(0x80000000u);
 constexpr TColor clScrollBar = clSystemColor | 0;

@@ -2,7 +2,7 @@
 // calls, the resolver calls and the address conversions, with the shapes and
 // meanings the 1.1 interface gives them. These are the platform's own
 // declarations on every system; no system header is seen here. The core
-// defines the calls (common/WinSock.cpp) over each system's resolver
+// defines the calls (core/WinSock.cpp) over each system's resolver
 // (posix/, win32rt/), and what the system answers is copied into storage of
 // our own before a caller sees it.
 #pragma once

@@ -1,7 +1,7 @@
 // The fake back end's loops: a queue of posted messages, nothing else.
 #include "platform/fake/Backend.h"
 
-#include "platform/common/DeferredEvents.h"
+#include "platform/core/DeferredEvents.h"
 
 #include <condition_variable>
 #include <deque>

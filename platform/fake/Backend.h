@@ -7,8 +7,9 @@
 // tests include this.
 #pragma once
 
-#include "platform/common/Native.h"
-#include "platform/common/SystemColors.h"
+#include "platform/core/Native.h"
+#include "platform/core/RawEvents.h"
+#include "platform/core/SystemColors.h"
 
 #include <functional>
 #include <string>

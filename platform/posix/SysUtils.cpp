@@ -1,5 +1,5 @@
 #include "platform/SysUtils.h"
-#include "platform/common/CommandLine.h"
+#include "platform/core/CommandLine.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 // The socket calls of platform/WinSock.h on POSIX: the C library's resolver.
 // The C library needs no start-up; the start-up only reports the version
 // granted (at most 1.1) and counts start-ups for the clean-ups.
-#include "platform/common/SystemSockets.h"
+#include "platform/core/SystemSockets.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>

@@ -5,7 +5,8 @@
 // rule of its own. Only back-end files and the back end's tests include this.
 #pragma once
 
-#include "platform/common/Native.h"
+#include "platform/core/Native.h"
+#include "platform/core/RawEvents.h"
 
 #include <QHash>
 #include <QObject>

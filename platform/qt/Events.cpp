@@ -4,7 +4,7 @@
 // control goes no further: Qt has no window menu for the system keys.
 #include "platform/qt/Backend.h"
 
-#include "platform/common/DeferredEvents.h"
+#include "platform/core/DeferredEvents.h"
 
 #include <QApplication>
 #include <QCloseEvent>

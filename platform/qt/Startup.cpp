@@ -13,7 +13,8 @@
 #include "platform/qt/Backend.h"
 #include "platform/qt/DisplayProbe.h"
 
-#include "platform/common/Native.h"
+#include "platform/core/Native.h"
+#include "platform/core/RawEvents.h"
 
 #include <QApplication>
 #include <QByteArray>

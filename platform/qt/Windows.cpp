@@ -2,8 +2,8 @@
 // area; the frame around it is the window manager's.
 #include "platform/qt/Backend.h"
 #include "platform/qt/Startup.h"
-#include "platform/common/DeferredEvents.h"
-#include "platform/common/SystemColors.h"
+#include "platform/core/DeferredEvents.h"
+#include "platform/core/SystemColors.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -7,8 +7,9 @@
 // end's tests include this header.
 #pragma once
 
-#include "platform/common/Native.h"
-#include "platform/common/SystemColors.h"
+#include "platform/core/Native.h"
+#include "platform/core/RawEvents.h"
+#include "platform/core/SystemColors.h"
 #include "platform/win32rt/WideText.h"
 
 #include <windows.h>

@@ -6,7 +6,7 @@
 // box, activation, moves, button notifications, colours) into the core's events.
 #include "platform/win32/Backend.h"
 
-#include "platform/common/DeferredEvents.h"
+#include "platform/core/DeferredEvents.h"
 
 #include <windowsx.h>
 

@@ -6,7 +6,7 @@
 // wide-character calls (GetModuleFileNameW, GetCommandLineW, CharUpperBuffW,
 // the file calls) and their answers are turned back at once.
 #include "platform/SysUtils.h"
-#include "platform/common/CommandLine.h"
+#include "platform/core/CommandLine.h"
 #include "platform/win32rt/WideText.h"
 
 #include <windows.h>

@@ -1,7 +1,7 @@
 // The socket calls of platform/WinSock.h on Windows: the system's own
 // Windows Sockets (wsock32). Its host entries and texts live in buffers the
 // system keeps per thread; they are copied out before the call returns.
-#include "platform/common/SystemSockets.h"
+#include "platform/core/SystemSockets.h"
 
 #include <windows.h>
 #include <winsock.h>

@@ -16,9 +16,9 @@ set(VESKARI_PROBE_PRELUDE_app ${veskari_platform_interface} "app/DnsCall.h" "app
   "dialogs/TevDLG.h" "tools/TEVTools.h")
 set(VESKARI_PROBE_PRELUDE_tools ${veskari_platform_interface} "tools/TEVTools.h")
 set(VESKARI_PROBE_PRELUDE_dialogs ${veskari_platform_interface} "dialogs/TevDLG.h")
-set(VESKARI_PROBE_PRELUDE_platform_core ${veskari_platform_interface} "platform/common/CommandLine.h"
-  "platform/common/ControlState.h" "platform/common/Native.h" "platform/common/SystemSockets.h")
-set(VESKARI_PROBE_PRELUDE_platform_fake ${veskari_platform_interface} "platform/common/Native.h"
+set(VESKARI_PROBE_PRELUDE_platform_core ${veskari_platform_interface} "platform/core/CommandLine.h"
+  "platform/core/ControlState.h" "platform/core/Native.h" "platform/core/SystemSockets.h")
+set(VESKARI_PROBE_PRELUDE_platform_fake ${veskari_platform_interface} "platform/core/Native.h"
   "platform/fake/Backend.h")
 
 # veskari_boundary_probe(MODULE NAME refused|compiles CODE): CODE comes last;
@@ -82,7 +82,7 @@ veskari_boundary_rows(MODULES platform_core platform_fake ROWS
 veskari_boundary_rows(MODULES platform_core ROWS
   fake_header "#include \"platform/fake/Backend.h\"")
 veskari_boundary_rows(MODULES app tools dialogs ROWS
-  core_internal_header "#include \"platform/common/Native.h\""
+  core_internal_header "#include \"platform/core/Native.h\""
   back_end_header "#include \"${this_back_end}\""
   fake_header "#include \"platform/fake/Backend.h\"")
 veskari_boundary_rows(MODULES tools dialogs ROWS
@@ -131,12 +131,12 @@ endif()
 veskari_boundary_probe(app allowed compiles "#include \"tools/Home.h\"")
 veskari_boundary_probe(tools allowed compiles "#include \"platform/WinSock.h\"")
 veskari_boundary_probe(dialogs allowed compiles "#include \"platform/Dialogs.h\"")
-veskari_boundary_probe(platform_core allowed compiles "#include \"platform/common/Native.h\"")
+veskari_boundary_probe(platform_core allowed compiles "#include \"platform/core/Native.h\"")
 veskari_boundary_probe(platform_fake allowed compiles "#include \"platform/fake/Backend.h\"")
 if(WIN32)
   veskari_boundary_probe(platform_win32 allowed compiles "#include \"platform/win32/Backend.h\"\n#include <windows.h>")
   veskari_boundary_probe(platform_win32rt allowed compiles "#include \"platform/win32rt/WideText.h\"\n#include <winsock.h>")
 else()
   veskari_boundary_probe(platform_qt allowed compiles "#include \"platform/qt/Backend.h\"\n#include <QString>")
-  veskari_boundary_probe(platform_posix allowed compiles "#include \"platform/common/SystemSockets.h\"\n#include <netdb.h>")
+  veskari_boundary_probe(platform_posix allowed compiles "#include \"platform/core/SystemSockets.h\"\n#include <netdb.h>")
 endif()

@@ -3,7 +3,7 @@
 // and be started again, which the real toolkits are not made for.
 #include "platform/Forms.h"
 #include "platform/SysUtils.h"
-#include "platform/common/BlockingCall.h"
+#include "platform/core/BlockingCall.h"
 #include "platform/fake/Backend.h"
 #include "tests/core/PostToLoop.h"
 

@@ -6,7 +6,8 @@
 #pragma once
 
 #include "platform/Controls.h"
-#include "platform/common/Native.h"
+#include "platform/core/Native.h"
+#include "platform/core/RawEvents.h"
 
 #include <functional>
 #include <optional>

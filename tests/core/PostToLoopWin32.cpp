@@ -1,6 +1,6 @@
 #include "tests/core/PostToLoop.h"
 
-#include "platform/common/DeferredEvents.h"
+#include "platform/core/DeferredEvents.h"
 
 #include "platform/Forms.h"
 #include "platform/win32/Backend.h"

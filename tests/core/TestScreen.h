@@ -3,8 +3,9 @@
 // keep the system's own.
 #pragma once
 
-#include "platform/common/Native.h"
-#include "platform/common/SystemColors.h"
+#include "platform/core/Native.h"
+#include "platform/core/RawEvents.h"
+#include "platform/core/SystemColors.h"
 
 #include <optional>
 

@@ -2,7 +2,7 @@
 #include "platform/Forms.h"
 #include "tests/support/ProbeLayout.h"
 #include "platform/qt/Backend.h"
-#include "platform/common/BlockingCall.h"
+#include "platform/core/BlockingCall.h"
 
 #include <QApplication>
 #include <QClipboard>

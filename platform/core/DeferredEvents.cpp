@@ -1,8 +1,9 @@
-#include "platform/common/DeferredEvents.h"
+#include "platform/core/RawEvents.h"
+#include "platform/core/DeferredEvents.h"
 
 #include "platform/Forms.h"
-#include "platform/common/ControlState.h"
-#include "platform/common/Native.h"
+#include "platform/core/ControlState.h"
+#include "platform/core/Native.h"
 
 #include <deque>
 #include <utility>

@@ -1,8 +1,8 @@
-#include "platform/common/BlockingCall.h"
+#include "platform/core/BlockingCall.h"
 
 #include "platform/Forms.h"
-#include "platform/common/DeferredEvents.h"
-#include "platform/common/Native.h"
+#include "platform/core/DeferredEvents.h"
+#include "platform/core/Native.h"
 
 #include <atomic>
 #include <chrono>

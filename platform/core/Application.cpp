@@ -2,8 +2,9 @@
 // line first, then the window system, the application and the screen.
 #include "platform/Forms.h"
 #include "platform/SysUtils.h"
-#include "platform/common/BlockingCall.h"
-#include "platform/common/ControlState.h"
+#include "platform/core/RawEvents.h"
+#include "platform/core/BlockingCall.h"
+#include "platform/core/ControlState.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -6,8 +6,9 @@
 // While the core defers, what would run the program's handlers is kept for
 // its turn.
 #include "platform/Dialogs.h"
-#include "platform/common/DeferredEvents.h"
-#include "platform/common/ControlState.h"
+#include "platform/core/RawEvents.h"
+#include "platform/core/DeferredEvents.h"
+#include "platform/core/ControlState.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/common/SystemColors.h"
+#include "platform/core/SystemColors.h"
 
 #include <array>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/Controls.h"
-#include "platform/common/Native.h"
+#include "platform/core/Native.h"
 
 #include <memory>
 #include <set>

@@ -1,4 +1,4 @@
-#include "platform/common/CommandLine.h"
+#include "platform/core/CommandLine.h"
 
 #include "platform/SysUtils.h"
 

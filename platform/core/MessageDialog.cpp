@@ -1,5 +1,6 @@
 #include "platform/Dialogs.h"
-#include "platform/common/ControlState.h"
+#include "platform/core/RawEvents.h"
+#include "platform/core/ControlState.h"
 
 #include <algorithm>
 

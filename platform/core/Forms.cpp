@@ -1,8 +1,9 @@
 #include "platform/Forms.h"
 
 #include "platform/SysUtils.h"
-#include "platform/common/ControlState.h"
-#include "platform/common/DeferredEvents.h"
+#include "platform/core/RawEvents.h"
+#include "platform/core/ControlState.h"
+#include "platform/core/DeferredEvents.h"
 
 #include <algorithm>
 #include <cstdint>

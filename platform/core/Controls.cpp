@@ -1,7 +1,8 @@
 #include "platform/Controls.h"
 
 #include "platform/Forms.h"
-#include "platform/common/ControlState.h"
+#include "platform/core/RawEvents.h"
+#include "platform/core/ControlState.h"
 
 #include <algorithm>
 

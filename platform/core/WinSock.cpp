@@ -6,8 +6,8 @@
 // stay alive.
 #include "platform/WinSock.h"
 
-#include "platform/common/BlockingCall.h"
-#include "platform/common/SystemSockets.h"
+#include "platform/core/BlockingCall.h"
+#include "platform/core/SystemSockets.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,8 @@
 // The one table of the characters and system keys of a Windows keyboard, for
 // a back end whose system tells neither: it reports the key's code, its
 // modifiers and the plain text the layout types, and the core makes the rest.
-#include "platform/common/Native.h"
+#include "platform/core/RawEvents.h"
+#include "platform/core/Native.h"
 
 namespace {
 
