@@ -46,6 +46,14 @@ struct TNativeControl {
   HWND NameLabel = nullptr;
 };
 
+inline bool IsForm(const TNativeControl* Handle) {
+  return Handle->Kind == TControlKind::ckForm;
+}
+
+// SetWindowLongPtrW for a value that may be 0, such as a style word: false
+// only when the system refused it.
+bool SetWindowValue(HWND Window, int Index, LONG_PTR Value);
+
 // The system's icons and cursors by number (IDI_*, IDC_*), for the wide calls.
 inline LPCWSTR SystemResource(LPCSTR Id) {
   return reinterpret_cast<LPCWSTR>(Id);

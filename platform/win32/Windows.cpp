@@ -2,17 +2,14 @@
 // class, BUTTON, EDIT and STATIC controls subclassed so that their key and
 // mouse messages reach the core first (Events.cpp), each marked as ours by a
 // window property. A form is placed by its outer rectangle, a control in its
-// form's client area; modal showing is the system's disabling of the forms
-// the core keeps from input, the modal form owned by the form it belongs to.
+// form's client area. Their colours are in Colors.cpp, their names and roles
+// for assistive technology in Accessibility.cpp, their show states in
+// ShowStates.cpp and modal showing in Modal.cpp.
 #include "platform/win32/Backend.h"
 
 #include <utility>
 
 namespace {
-
-bool IsForm(const TNativeControl* Handle) {
-  return Handle->Kind == TControlKind::ckForm;
-}
 
 void SetWindowFont(HWND Window, HFONT Font) {
   SendMessageW(Window, WM_SETFONT, reinterpret_cast<WPARAM>(Font), TRUE);
@@ -26,25 +23,6 @@ HFONT FontOf(const TNativeControl* Handle) {
 }
 
 int NextControlId = 100;
-
-// The system keeps a disabled window from the mouse and the activation: the
-// forms the core keeps from them while Param's form is modal.
-BOOL CALLBACK DisableOtherForm(HWND Window, LPARAM Param) {
-  auto* modal = reinterpret_cast<TNativeControl*>(Param);
-  const TNativeControl* native = NativeOf(Window);
-  if (Window != modal->Window && native && IsForm(native) && IsWindowEnabled(Window) &&
-      InputRouteOf(native->Control, TInputKind::MouseButton) == TInputRoute::Dropped) {
-    EnableWindow(Window, FALSE);
-    modal->Disabled.push_back(Window);
-  }
-  return TRUE;
-}
-
-void EnableDisabledForms(TNativeControl* Form) {
-  for (HWND window : Form->Disabled)
-    if (IsWindow(window)) EnableWindow(window, TRUE);
-  Form->Disabled.clear();
-}
 
 // A window just made, marked as ours; false with Failure set when the system refused it.
 bool Made(TNativeControl* Native, std::string& Failure) {
@@ -82,63 +60,6 @@ void DressFrame(HWND Window, const TFrameDressing& Dressing) {
       DeleteMenu(menu, static_cast<UINT>(i), MF_BYPOSITION);
 }
 
-// The system's show command for a state of the core's.
-int ShowCommandOf(TShowState State) {
-  switch (State) {
-    case TShowState::Normal: return SW_SHOWNORMAL;
-    case TShowState::NormalInactive: return SW_SHOWNOACTIVATE;
-    case TShowState::Minimized: return SW_SHOWMINIMIZED;
-    case TShowState::MinimizedInactive: return SW_SHOWMINNOACTIVE;
-    case TShowState::Maximized: return SW_SHOWMAXIMIZED;
-    case TShowState::Hidden: return SW_HIDE;
-  }
-  return SW_SHOWNORMAL;
-}
-
-// The system's colour index for each of the core's roles.
-int SystemColorIndexOf(TSystemColorRole Role) {
-  switch (Role) {
-    case TSystemColorRole::ScrollBar: return COLOR_SCROLLBAR;
-    case TSystemColorRole::Desktop: return COLOR_DESKTOP;
-    case TSystemColorRole::ActiveCaption: return COLOR_ACTIVECAPTION;
-    case TSystemColorRole::InactiveCaption: return COLOR_INACTIVECAPTION;
-    case TSystemColorRole::Menu: return COLOR_MENU;
-    case TSystemColorRole::Window: return COLOR_WINDOW;
-    case TSystemColorRole::WindowFrame: return COLOR_WINDOWFRAME;
-    case TSystemColorRole::MenuText: return COLOR_MENUTEXT;
-    case TSystemColorRole::WindowText: return COLOR_WINDOWTEXT;
-    case TSystemColorRole::CaptionText: return COLOR_CAPTIONTEXT;
-    case TSystemColorRole::ActiveBorder: return COLOR_ACTIVEBORDER;
-    case TSystemColorRole::InactiveBorder: return COLOR_INACTIVEBORDER;
-    case TSystemColorRole::AppWorkspace: return COLOR_APPWORKSPACE;
-    case TSystemColorRole::Highlight: return COLOR_HIGHLIGHT;
-    case TSystemColorRole::HighlightText: return COLOR_HIGHLIGHTTEXT;
-    case TSystemColorRole::ButtonFace: return COLOR_BTNFACE;
-    case TSystemColorRole::ButtonShadow: return COLOR_BTNSHADOW;
-    case TSystemColorRole::GrayText: return COLOR_GRAYTEXT;
-    case TSystemColorRole::ButtonText: return COLOR_BTNTEXT;
-    case TSystemColorRole::InactiveCaptionText: return COLOR_INACTIVECAPTIONTEXT;
-    case TSystemColorRole::ButtonHighlight: return COLOR_BTNHIGHLIGHT;
-    case TSystemColorRole::DarkShadow3D: return COLOR_3DDKSHADOW;
-    case TSystemColorRole::Light3D: return COLOR_3DLIGHT;
-    case TSystemColorRole::InfoText: return COLOR_INFOTEXT;
-    case TSystemColorRole::InfoBackground: return COLOR_INFOBK;
-    case TSystemColorRole::HotLight: return COLOR_HOTLIGHT;
-    case TSystemColorRole::GradientActiveCaption: return COLOR_GRADIENTACTIVECAPTION;
-    case TSystemColorRole::GradientInactiveCaption: return COLOR_GRADIENTINACTIVECAPTION;
-    case TSystemColorRole::MenuHighlight: return COLOR_MENUHILIGHT;
-    case TSystemColorRole::MenuBar: return COLOR_MENUBAR;
-  }
-  return COLOR_WINDOWTEXT;
-}
-
-// SetWindowLongPtrW answers with the value it replaced, which may be 0 for a
-// style word; only the error code tells a refusal.
-bool SetWindowValue(HWND Window, int Index, LONG_PTR Value) {
-  SetLastError(ERROR_SUCCESS);
-  return SetWindowLongPtrW(Window, Index, Value) || GetLastError() == ERROR_SUCCESS;
-}
-
 void PlaceWindow(HWND Window, const TRect& Bounds) {
   UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
   if (!IsWindowVisible(Window)) flags |= SWP_NOREDRAW | SWP_NOCOPYBITS;
@@ -147,10 +68,11 @@ void PlaceWindow(HWND Window, const TRect& Bounds) {
 
 }  // namespace
 
-COLORREF ColorRefOf(TColor Color) {
-  const TColorSource source = ColorSourceOf(Color);
-  if (!source.Role) return RGB(source.Rgb.Red, source.Rgb.Green, source.Rgb.Blue);
-  return GetSysColor(SystemColorIndexOf(*source.Role));
+// SetWindowLongPtrW answers with the value it replaced, which may be 0 for a
+// style word; only the error code tells a refusal.
+bool SetWindowValue(HWND Window, int Index, LONG_PTR Value) {
+  SetLastError(ERROR_SUCCESS);
+  return SetWindowLongPtrW(Window, Index, Value) || GetLastError() == ERROR_SUCCESS;
 }
 
 std::pair<DWORD, DWORD> FrameStylesOf(const TFrameDressing& Dressing) {
@@ -321,23 +243,6 @@ std::string Native::FontName(const TNativeControl* Handle) {
   return Utf8Of(font.lfFaceName);
 }
 
-void Native::SetColor(TNativeControl* Handle, TColor Color) {
-  Handle->Color = ColorRefOf(Color);
-  // May be refused (the system's drawing objects used up); the form then
-  // paints with the device context's own brush in its colour.
-  HBRUSH brush = CreateSolidBrush(Handle->Color);
-  if (Handle->Brush) DeleteObject(Handle->Brush);
-  Handle->Brush = brush;
-  if (Handle->Window && IsWindowVisible(Handle->Window))
-    RedrawWindow(Handle->Window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-}
-
-void Native::SetTextColor(TNativeControl* Handle, TColor Color) {
-  Handle->TextColor = Color;
-  if (Handle->Window && IsWindowVisible(Handle->Window))
-    RedrawWindow(Handle->Window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-}
-
 void Native::SetIcon(TNativeControl* Handle, TSystemIcon Icon) {
   if (!Handle->Window || Handle->Kind != TControlKind::ckImage) return;
   const wchar_t* id = nullptr;
@@ -387,114 +292,6 @@ void Native::SetPressed(TNativeControl* Handle, bool Pressed) {
     SendMessageW(Handle->Window, BM_SETSTATE, Pressed ? TRUE : FALSE, 0);
 }
 
-void Native::SetAccessibleRole(TNativeControl* Handle, TAccessibleRole Role) {
-  Handle->AccessibleRole = Role;
-}
-
-// The system's accessibility names an edit by the static control just before
-// it in the z-order, hidden or not; a button, a label and a window by their
-// own text. So an edit with a name gets a hidden label of that text there.
-void Native::SetAccessibleName(TNativeControl* Handle, const std::string& Name) {
-  if (!Handle->Window || Handle->Kind != TControlKind::ckEdit) return;
-  const std::wstring text = WideOf(Name);
-  if (!Handle->NameLabel) {
-    if (text.empty()) return;
-    Handle->NameLabel = CreateWindowExW(0, L"STATIC", text.c_str(), WS_CHILD | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0,
-                                        GetParent(Handle->Window), nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (!Handle->NameLabel) return;
-    HWND before = GetWindow(Handle->Window, GW_HWNDPREV);
-    SetWindowPos(Handle->NameLabel, before ? before : HWND_TOP, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
-  } else {
-    SetWindowTextW(Handle->NameLabel, text.c_str());
-  }
-}
-
-TAccessibleView Native::AccessibleView(const TNativeControl* Handle) {
-  TAccessibleView view{Handle->AccessibleRole, "", Handle->Modal};
-  if (!Handle->Window) return view;
-  HWND named = Handle->Window;
-  switch (Handle->Kind) {
-    case TControlKind::ckForm: break;
-    case TControlKind::ckButton: view.Role = TAccessibleRole::PushButton; break;
-    case TControlKind::ckLabel: view.Role = TAccessibleRole::Label; break;
-    case TControlKind::ckImage: view.Role = TAccessibleRole::Image; break;
-    case TControlKind::ckEdit: {
-      view.Role = TAccessibleRole::Text;
-      // The first static control before it, as the system's accessibility looks for it.
-      named = nullptr;
-      wchar_t className[16];
-      for (HWND window = GetWindow(Handle->Window, GW_HWNDPREV); window && !named;
-           window = GetWindow(window, GW_HWNDPREV))
-        if (GetClassNameW(window, className, 16) && lstrcmpiW(className, L"STATIC") == 0) named = window;
-      break;
-    }
-  }
-  if (named && Handle->Kind != TControlKind::ckImage) view.Name = WithLfBreaks(Utf8Of(WideTextOf(named)));
-  return view;
-}
-
-void Native::Show(TNativeControl* Handle, TShowState State) {
-  if (!Handle->Window) return;
-  const int command = State == TShowState::Normal ? SW_SHOW : ShowCommandOf(State);
-  ShowWindow(Handle->Window, command);
-  // Showing activates the window; only one shown behind another program's
-  // needs more. A window started minimised or inactive stays so.
-  if (IsForm(Handle) && command != SW_SHOWNOACTIVATE && command != SW_SHOWNA && IsWindowVisible(Handle->Window) &&
-      !IsIconic(Handle->Window) && GetForegroundWindow() != Handle->Window)
-    SetForegroundWindow(Handle->Window);
-}
-
-void Native::Hide(TNativeControl* Handle) {
-  if (Handle->Window) ShowWindow(Handle->Window, SW_HIDE);
-}
-
-// How the program's starter asked its window to be shown (a shortcut's "Run"
-// setting, start /min). Windows answers SW_SHOWDEFAULT with it; Wine does
-// not, so it is read here.
-TShowState Native::StarterShowState() {
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  GetStartupInfoW(&startup);
-  if (!(startup.dwFlags & STARTF_USESHOWWINDOW)) return TShowState::Normal;
-  switch (startup.wShowWindow) {
-    case SW_HIDE: return TShowState::Hidden;
-    case SW_SHOWMINIMIZED: return TShowState::Minimized;
-    case SW_SHOWMAXIMIZED: return TShowState::Maximized;
-    case SW_SHOWNOACTIVATE:
-    case SW_SHOWNA: return TShowState::NormalInactive;
-    case SW_MINIMIZE:
-    case SW_SHOWMINNOACTIVE:
-    case SW_FORCEMINIMIZE: return TShowState::MinimizedInactive;
-    default: return TShowState::Normal;
-  }
-}
-
-bool Native::Visible(const TNativeControl* Handle) {
-  return Handle->Window && IsWindowVisible(Handle->Window);
-}
-
-void Native::Activate(TNativeControl* Handle) {
-  if (!Handle->Window || !IsWindowVisible(Handle->Window)) return;
-  // Activating leaves a minimised window minimised, and nothing of it to answer.
-  if (IsIconic(Handle->Window)) ShowWindow(Handle->Window, SW_RESTORE);
-  SetForegroundWindow(Handle->Window);
-  SetActiveWindow(Handle->Window);
-}
-
-bool Native::Minimized(const TNativeControl* Handle) {
-  return Handle->Window && IsIconic(Handle->Window);
-}
-
-void Native::Restore(TNativeControl* Handle) {
-  if (Handle->Window && IsIconic(Handle->Window)) ShowWindow(Handle->Window, SW_RESTORE);
-}
-
-TForm* Native::ActiveForm() {
-  const TNativeControl* native = NativeOf(GetActiveWindow());
-  return native && IsForm(native) ? static_cast<TForm*>(native->Control) : nullptr;
-}
-
 void Native::SetFocus(TNativeControl* Handle) {
   if (!Handle->Window) return;
   HWND top = IsForm(Handle) ? Handle->Window : GetAncestor(Handle->Window, GA_ROOT);
@@ -517,26 +314,4 @@ void Native::ReplaceSelection(TNativeControl* Handle, const std::string& Text) {
   const std::wstring text = WideOf(Text);
   // TRUE: the edit's undo takes it back, as the user's own paste.
   SendMessageW(Handle->Window, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
-}
-
-// An owned window stays above its owner, goes and comes back with it, and
-// Wine marks its X window transient for the owner's, so that a window
-// manager stacks it so too.
-void Native::SetOwner(TNativeControl* Form, TNativeControl* Owner) {
-  if (Form->Window)
-    SetWindowValue(Form->Window, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(Owner ? Owner->Window : nullptr));
-}
-
-void Native::BeginModal(TNativeControl* Form) {
-  Form->Modal = true;
-  EnumThreadWindows(GetCurrentThreadId(), DisableOtherForm, reinterpret_cast<LPARAM>(Form));
-  Show(Form, TShowState::Normal);
-}
-
-void Native::EndModal(TNativeControl* Form) {
-  // The other forms take input again before this one goes, so the activation
-  // passes to one of them and not to another program's window.
-  EnableDisabledForms(Form);
-  Form->Modal = false;
-  Hide(Form);
 }
