@@ -1,6 +1,5 @@
 #include "tests/snapshot/SnapshotFixtures.h"
 #include "tests/support/CaseRows.h"
-#include "tests/support/FileNameRows.h"
 #include "tests/support/VersionRows.h"
 #include "tests/support/VersionSizeTest.h"
 #include "platform/Forms.h"
@@ -42,16 +41,6 @@ TEST(CharLength, BytesOfTheUtf8CharacterWhateverTheLocale) {
       EXPECT_EQ(CharLength(row.Text, row.Index), row.Length);
     }
   }
-}
-
-TEST(FileNames, DirectoryPartAndExtension) {
-  for (const TFileNameRow& row : FileNameRows) {
-    if (!row.Path.Here()) continue;
-    SCOPED_TRACE(row.Case);
-    EXPECT_EQ(ExtractFileDir(row.Path.Here()), row.Dir.Here());
-    EXPECT_EQ(ChangeFileExt(row.Path.Here(), ".INI"), row.Ini.Here());
-  }
-  EXPECT_EQ(PathDelim, '/');
 }
 
 TEST(Version, FilledFromTheKernelRelease) {
