@@ -13,37 +13,41 @@
 
 namespace {
 
-TEST(AnsiUpperCase, MapsEachCharacterWhateverTheLocale) {
+// Check, run in each of this system's locales.
+template <typename TCheck>
+void InEachLocale(const TCheck& Check) {
   for (const char* locale : CaseLocales.Here()) {
     SCOPED_TRACE(locale);
     const TProcessLocale inLocale(locale);
+    Check();
+  }
+}
+
+TEST(AnsiUpperCase, MapsEachCharacterWhateverTheLocale) {
+  InEachLocale([] {
     for (const TCaseRow& row : CaseRows()) {
       SCOPED_TRACE(row.Case);
       EXPECT_EQ(AnsiUpperCase(row.Text), row.Upper.Here());
     }
-  }
+  });
 }
 
 TEST(AnsiLowerCase, MapsEachCharacterWhateverTheLocale) {
-  for (const char* locale : CaseLocales.Here()) {
-    SCOPED_TRACE(locale);
-    const TProcessLocale inLocale(locale);
+  InEachLocale([] {
     for (const TCaseRow& row : CaseRows()) {
       SCOPED_TRACE(row.Case);
       EXPECT_EQ(AnsiLowerCase(row.Text), row.Lower.Here());
     }
-  }
+  });
 }
 
 TEST(CharLength, BytesOfTheUtf8CharacterWhateverTheLocale) {
-  for (const char* locale : CaseLocales.Here()) {
-    SCOPED_TRACE(locale);
-    const TProcessLocale inLocale(locale);
+  InEachLocale([] {
     for (const TCharLengthRow& row : CharLengthRows()) {
       SCOPED_TRACE(row.Case);
       EXPECT_EQ(CharLength(row.Text, row.Index), row.Length);
     }
-  }
+  });
 }
 
 }  // namespace
