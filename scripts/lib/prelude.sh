@@ -14,6 +14,8 @@
 #   wait_for SECONDS WHAT CMD...
 #                   runs CMD every 20 ms until it succeeds; after SECONDS
 #                   fails, saying on stderr that WHAT did not come about
+#   process_gone PID
+#                   whether process PID has ended (a CMD for wait_for)
 #   on_exit CMD     CMD as this shell's EXIT trap, run by this shell alone:
 #                   a child forked for a background command holds the
 #                   parent's traps until it execs, so one ended by its PID in
@@ -61,6 +63,8 @@ wait_for() {
     sleep 0.02
   done
 }
+
+process_gone() { ! kill -0 "$1" 2>/dev/null; }
 
 on_exit() {
   _on_exit_owner=$BASHPID

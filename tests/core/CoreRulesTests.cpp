@@ -10,7 +10,7 @@
 #include "platform/core/Native.h"
 #include "platform/core/RawEvents.h"
 #include "platform/core/SystemColors.h"
-#include "tests/core/PostToLoop.h"
+#include "tests/core/TestHooks.h"
 #include "tests/core/TestScreen.h"
 #include "tests/support/FileNameRows.h"
 #include "tests/support/ProbeLayout.h"

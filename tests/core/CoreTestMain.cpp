@@ -2,7 +2,7 @@
 // end is linked, with a command line of its own, so that what the platform
 // records of it can be checked. Each test starts from the same state.
 #include "platform/Forms.h"
-#include "tests/core/PostToLoop.h"
+#include "tests/core/TestHooks.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "platform/SysUtils.h"
 #include "platform/core/BlockingCall.h"
 #include "platform/fake/Backend.h"
-#include "tests/core/PostToLoop.h"
+#include "tests/core/TestHooks.h"
 
 #include <gtest/gtest.h>
 

@@ -52,7 +52,6 @@ for row in "drops|drop" "silent|hold" "mute|stall wayland $wayland_socket 0" \
     "${words[@]:1}" || fail "no fake wayland-$name"
 done
 
-process_gone() { ! kill -0 "$1" 2>/dev/null; }
 on_sway() { swaymsg -t get_tree | jq -e --argjson pid "$app_pid" '.. | objects | select(.pid? == $pid and .visible)' >/dev/null; }
 
 # Runs the program with env's arguments $2; it must open its window on $3

@@ -58,7 +58,6 @@ export DISPLAY WAYLAND_DISPLAY XAUTHORITY
 readonly main_title='^Veskari  in  the Net$' help_title='^К Вашему сведению :$'
 x_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
 active_is() { [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$1" ]; }
-process_gone() { ! kill -0 "$1" 2>/dev/null; }
 alive() { kill -0 "$app_pid" 2>/dev/null || fail "$1: the program ended: $(cat "$workdir/app.log")"; }
 # Window $1 lies in a frame of mutter's: its parent is not the root, and mutter says how wide the frame is.
 in_mutters_frame() {

@@ -90,7 +90,6 @@ wait_shown() {
 wait_gone() {
   wait_for 10 "window '$1' to go" not_shown "$1" || fail "$2: window '$1' still shown"
 }
-process_gone() { ! kill -0 "$1" 2>/dev/null; }
 close_request() { swaymsg "[title=\"^$1\$\"] kill" >/dev/null || fail "swaymsg found no window '$1' to close"; }
 
 start_app() {
@@ -231,8 +230,7 @@ here=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")" && pwd -P)
 python3 "$here/held_dns.py" 5399 "$workdir/dns_ready" "$workdir/dns_held" &
 holder_pid=$!
 trap 'stop; kill "$holder_pid" 2>/dev/null || true; rm -rf "$workdir"' EXIT
-for _ in $(seq 200); do [ -e "$workdir/dns_ready" ] && break; sleep 0.05; done
-[ -e "$workdir/dns_ready" ] || fail "the holding DNS server did not start"
+wait_for 10 "the holding DNS server" test -e "$workdir/dns_ready" || fail "the holding DNS server did not start"
 # The resolver's own time-out only ends a lookup the session never lets go.
 start_sway held 'for_window [app_id="veskari"] floating enable'
 RES_OPTIONS='timeout:9 attempts:1' WAYLAND_DEBUG=1 "$exe" >/dev/null 2>"$workdir/protocol.log" &
@@ -242,21 +240,18 @@ wait_shown "$main_title" "start for the held lookup"
 wtype -k Tab -k Tab
 wtype held.veskari.test
 wtype -k Return
-for _ in $(seq 200); do [ -e "$workdir/dns_held" ] && break; sleep 0.05; done
-[ -e "$workdir/dns_held" ] || fail "held lookup: Enter sent no query on to the holding server"
+wait_for 10 "the held query" test -e "$workdir/dns_held" || fail "held lookup: Enter sent no query on to the holding server"
 mark=$(wc -l <"$workdir/protocol.log")
 swaymsg "[pid=$app_pid] resize set 300 px 120 px" >/dev/null
-drawn=
-for _ in $(seq 100); do
+# Both after the resize: the new size acknowledged, and a buffer attached.
+drawn_at_the_new_size() {
+  local after
   after=$(tail -n +"$((mark + 1))" "$workdir/protocol.log")
-  if grep -q -- '-> xdg_surface@[0-9]*\.ack_configure' <<<"$after" &&
-    grep -q -- '-> wl_surface@[0-9]*\.attach' <<<"$after"; then
-    drawn=1
-    break
-  fi
-  sleep 0.05
-done
-[ -n "$drawn" ] || fail "held lookup: the client neither acknowledged the compositor's new size nor drew at it"
+  grep -q -- '-> xdg_surface@[0-9]*\.ack_configure' <<<"$after" &&
+    grep -q -- '-> wl_surface@[0-9]*\.attach' <<<"$after"
+}
+wait_for 5 "the client to draw at the new size" drawn_at_the_new_size ||
+  fail "held lookup: the client neither acknowledged the compositor's new size nor drew at it"
 # Into Edit2, over the answer the lookup is to write there first. The close
 # request goes once the client has the Return: the compositor may pass an
 # IPC's close on before a virtual keyboard's last key, and the program keeps
@@ -275,10 +270,9 @@ reverse='query\[PTR\] 25\.3\.0\.127\.in-addr\.arpa'
 alive "held lookup: keys and close request during the lookup"
 grep -q "$reverse" "$VESKARI_DNSMASQ_LOG" && fail "held lookup: the keys typed during the lookup were handled inside it"
 kill -USR1 "$holder_pid"
-for _ in $(seq 200); do grep -q "$reverse" "$VESKARI_DNSMASQ_LOG" && break; sleep 0.05; done
-grep -q "$reverse" "$VESKARI_DNSMASQ_LOG" || fail "held lookup: the address typed during the lookup was never looked up"
-for _ in $(seq 200); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.05; done
-kill -0 "$app_pid" 2>/dev/null && fail "held lookup: the close request during the lookup was lost"
+wait_for 10 "the typed address's lookup" grep -q "$reverse" "$VESKARI_DNSMASQ_LOG" ||
+  fail "held lookup: the address typed during the lookup was never looked up"
+wait_for 10 "the program to end" process_gone "$app_pid" || fail "held lookup: the close request during the lookup was lost"
 status=0
 wait "$app_pid" || status=$?
 app_pid=

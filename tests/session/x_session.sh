@@ -99,7 +99,6 @@ field_is() {
 }
 # Neither the window named $1 nor the process $2 there any more.
 window_gone() { ! xdotool search --onlyvisible --name "$1" >/dev/null; }
-process_gone() { ! kill -0 "$1" 2>/dev/null; }
 
 # F1 shows the help; the Esc that closes it must leave the program running ($1).
 help_and_close() {

@@ -1,5 +1,5 @@
 #include "tests/snapshot/SnapshotFixtures.h"
-#include "tests/support/ScanRows.h"
+#include "tests/support/DirectorySearch.h"
 #include "platform/SysUtils.h"
 #include "tools/Home.h"
 
@@ -110,19 +110,6 @@ public:
   TTypesWithheld& operator=(const TTypesWithheld&) = delete;
 };
 
-std::map<std::string, int> Search(const std::string& Path, int Attr) {
-  std::map<std::string, int> found;
-  TSearchRec search;
-  int result = FindFirst(Path, Attr, search);
-  while (result == 0) {
-    EXPECT_TRUE(found.emplace(search.Name, search.Attr).second) << "returned twice: " << search.Name;
-    result = FindNext(search);
-  }
-  EXPECT_EQ(result, ENOENT);
-  FindClose(search);
-  return found;
-}
-
 // Whether the system lists Dir's dots as its first two entries.
 bool DotsFirst(const fs::path& Dir) {
   DIR* listing = opendir(Dir.c_str());
@@ -137,12 +124,6 @@ bool DotsFirst(const fs::path& Dir) {
   return dots == 2;
 }
 
-std::vector<std::string> NamesOf(const std::map<std::string, int>& Found) {
-  std::vector<std::string> names;
-  for (const auto& [name, attr] : Found) names.push_back(name);
-  return names;
-}
-
 // Builds the snapshot with Dir as the current directory and puts the old one back.
 std::unique_ptr<THome> HomeIn(const fs::path& Dir) {
   const TCurrentDirGuard cwd;
@@ -150,10 +131,10 @@ std::unique_ptr<THome> HomeIn(const fs::path& Dir) {
   return std::make_unique<THome>();
 }
 
-// One entry of every kind the attribute words tell apart, in Root/"d", so that
-// ".." is a directory the test made.
-fs::path MakeEveryKind(const fs::path& Root) {
-  const fs::path d = Root / "d";
+}  // namespace
+
+std::string MakeEveryKind(const std::string& Root) {
+  const fs::path d = fs::path(Root) / "d";
   MakeDir(d);
   const auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
   MakeFile(d / "file");
@@ -171,7 +152,7 @@ fs::path MakeEveryKind(const fs::path& Root) {
   MakeFifo(d / "fifo");
   MakeFifo(d / "ro_fifo", 0444);
   MakeSocket(d / "socket");
-  return d;
+  return d.string();
 }
 
 const std::map<std::string, int> EveryKindAttr = {
@@ -193,6 +174,8 @@ const std::map<std::string, int> EveryKindAttr = {
     {"ro_fifo", 5},
     {"socket", 4},
 };
+
+namespace {
 
 TEST(DirectorySearch, GivesEachKindItsFullAttributeWord) {
   const TTempDir temp;
@@ -274,44 +257,6 @@ TEST(DirectorySearch, AsksTheSystemOnlyWhereTheAnswerMatters) {
     ASSERT_EQ(FindFirst(d.string() + "/ro_file", faArchive, search), 0);
     FindClose(search);
     EXPECT_EQ(search.Attr, faArchive | faReadOnly);
-  }
-}
-
-TEST(DirectorySearch, PassesOverKindsTheFilterDoesNotName) {
-  const TTempDir temp;
-  const fs::path d = MakeEveryKind(temp.Path());
-  const std::vector<std::pair<TEntryGroup, std::vector<std::string>>> groups = {
-      {egFiles, {"file", "ro_file", "link_file", "link_ro_file", "dangling"}},
-      {egDirs, {".", "..", "dir", "ro_dir", "link_dir"}},
-      {egHiddenFiles, {".hidden_file", ".hidden_link"}},
-      {egHiddenDirs, {".hidden_dir"}},
-      {egSystemFiles, {"fifo", "ro_fifo", "socket", "link_device"}},
-      {egSystemDirs, {}},
-  };
-  for (const TFilterRow& row : FilterRows) {
-    SCOPED_TRACE(row.Case);
-    std::vector<std::string> names;
-    for (const auto& [group, members] : groups)
-      if (row.Groups & group) names.insert(names.end(), members.begin(), members.end());
-    const std::map<std::string, int> found = Search(d.string() + "/*", row.Attr);
-    EXPECT_EQ(NamesOf(found), Sorted(names));
-    // The word returned is the full one, not masked by the filter.
-    for (const auto& [name, attr] : found) EXPECT_EQ(attr, EveryKindAttr.at(name)) << name;
-  }
-}
-
-TEST(DirectorySearch, MasksMatchByCharacterAndCase) {
-  const TTempDir temp;
-  for (const std::string& name : MaskFiles.Here()) MakeFile(temp.Path() / name);
-  // Names and masks are UTF-8 whatever the locale: "?" is one character in each.
-  for (const char* locale : {"C", "C.UTF-8", "ru_RU.KOI8-R"}) {
-    SCOPED_TRACE(locale);
-    const TProcessLocale inLocale(locale);
-    for (const TMaskRow& row : MaskRows()) {
-      if (!row.Names.RunsHere()) continue;
-      SCOPED_TRACE(row.Case);
-      EXPECT_EQ(NamesOf(Search(temp.Path().string() + "/" + row.Mask, faAnyFile)), Sorted(row.Names.Here()));
-    }
   }
 }
 

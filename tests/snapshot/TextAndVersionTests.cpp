@@ -1,6 +1,4 @@
 #include "tests/snapshot/SnapshotFixtures.h"
-#include "tests/support/CaseRows.h"
-#include "tests/support/FileNameRows.h"
 #include "tests/support/VersionRows.h"
 #include "tests/support/VersionSizeTest.h"
 #include "platform/Forms.h"
@@ -15,44 +13,6 @@
 #include <string>
 
 namespace {
-
-// Neither the environment's locale nor the process's changes the mapping:
-// Unicode's, on UTF-8 text, as Windows upper-cases in every locale. An unknown
-// locale leaves the process in "C".
-const char* const Locales[] = {"C", "C.UTF-8", "ru_RU.UTF-8", "ru_RU.KOI8-R", "tr_TR.UTF-8", "xx_XX.UTF-8"};
-
-TEST(AnsiUpperCase, MapsByUnicodeWhateverTheLocale) {
-  for (const char* locale : Locales) {
-    SCOPED_TRACE(locale);
-    const TProcessLocale inLocale(locale);
-    for (const TCaseRow& row : CaseRows()) {
-      SCOPED_TRACE(row.Case);
-      EXPECT_EQ(AnsiUpperCase(row.Text), row.Upper.Linux);
-      EXPECT_EQ(AnsiLowerCase(row.Text), row.Lower.Linux);
-    }
-  }
-}
-
-TEST(CharLength, BytesOfTheUtf8CharacterWhateverTheLocale) {
-  for (const char* locale : Locales) {
-    SCOPED_TRACE(locale);
-    const TProcessLocale inLocale(locale);
-    for (const TCharLengthRow& row : CharLengthRows()) {
-      SCOPED_TRACE(row.Case);
-      EXPECT_EQ(CharLength(row.Text, row.Index), row.Length);
-    }
-  }
-}
-
-TEST(FileNames, DirectoryPartAndExtension) {
-  for (const TFileNameRow& row : FileNameRows) {
-    if (!row.Path.Here()) continue;
-    SCOPED_TRACE(row.Case);
-    EXPECT_EQ(ExtractFileDir(row.Path.Here()), row.Dir.Here());
-    EXPECT_EQ(ChangeFileExt(row.Path.Here(), ".INI"), row.Ini.Here());
-  }
-  EXPECT_EQ(PathDelim, '/');
-}
 
 TEST(Version, FilledFromTheKernelRelease) {
   utsname names{};

@@ -24,6 +24,25 @@ struct TOnEach {
   std::string Windows;
 };
 
+// The process locales the rows run in. On Linux neither the environment's
+// locale nor the process's changes the mapping: Unicode's, on UTF-8 text, as
+// Windows upper-cases in every locale (an unknown locale leaves the process
+// in "C"). On Windows the system maps, whatever the C library's locale.
+struct TLocalesOnEach {
+  const std::vector<const char*>& Here() const {
+#ifdef _WIN32
+    return Windows;
+#else
+    return Linux;
+#endif
+  }
+  std::vector<const char*> Linux;
+  std::vector<const char*> Windows;
+};
+
+inline const TLocalesOnEach CaseLocales = {
+    {"C", "C.UTF-8", "ru_RU.UTF-8", "ru_RU.KOI8-R", "tr_TR.UTF-8", "xx_XX.UTF-8"}, {"C"}};
+
 struct TCaseRow {
   const char* Case;
   std::string Text;

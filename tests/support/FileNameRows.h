@@ -20,6 +20,9 @@ struct TEach {
   const char* Windows;
 };
 
+// The delimiter between a path's directories.
+inline const TEach PathDelimiter = {"/", "\\"};
+
 struct TFileNameRow {
   const char* Case;
   TEach Path;

@@ -1,15 +1,19 @@
 // What the module tests of both systems look at between the program's steps:
 // the modules' own state, read the same way on each, and what each step must
-// leave, one row a step for both systems.
+// leave, one row a step for both systems; and what each system's part of the
+// run (tests/modules/ModuleOrderLinux.cpp, tests/win32/ModuleOrderWin32.cpp)
+// gives the shared one (tests/both/ModuleOrderTests.cpp).
 #pragma once
 
 #include <gtest/gtest.h>
-
 
 #include "app/DnsCall.h"
 #include "dialogs/TevDLG.h"
 #include "tools/Home.h"
 #include "tools/TEVTools.h"
+
+#include <string>
+#include <vector>
 
 struct TSeen {
   bool KeepStandardCaptions = false;
@@ -73,3 +77,19 @@ inline void ExpectState(const TSeen& Seen, const TExpectedState& Expected) {
     EXPECT_EQ(Seen.SocketVersion, Expected.SocketVersion) << "socket version granted";
   }
 }
+
+// The socket start-up as each system's watch on it saw it: the version asked
+// for, whether Home existed then, and the answer.
+struct TStartupCall {
+  Word Version;
+  bool HomeExisted;
+  int Result;
+};
+inline std::vector<TStartupCall> SocketStartups;
+// The snapshot's words once the modules started.
+inline std::vector<std::string> ParamsAfterStart;
+
+// Each system's own part of the run: what it sets up before the start, and
+// the words it adds to the command line; what it reads once the modules stopped.
+std::vector<std::string> BeforeTheStart();
+void AfterTheStop();

@@ -69,6 +69,29 @@ struct TNamesOnEach {
   bool OnWindows = true;
 };
 
+// Which of the entries of every kind (MakeEveryKind) make up each group on each system.
+struct TGroupRow {
+  TEntryGroup Group;
+  TNamesOnEach Members;
+};
+
+inline const std::vector<TGroupRow>& GroupRows() {
+  static const std::vector<TGroupRow> rows = {
+      {egFiles, {{"file", "ro_file", "link_file", "link_ro_file", "dangling"}, {"file", "ro_file"}}},
+      {egDirs, {{".", "..", "dir", "ro_dir", "link_dir"}, {".", "..", "dir"}}},
+      {egHiddenFiles, {{".hidden_file", ".hidden_link"}, {"hidden_file", "hidden_ro_file"}}},
+      {egHiddenDirs, {{".hidden_dir"}, {"hidden_dir"}}},
+      {egSystemFiles, {{"fifo", "ro_fifo", "socket", "link_device"}, {"system_file"}}},
+      {egSystemDirs, {{}, {"system_dir"}}},
+  };
+  return rows;
+}
+
+// The process locales the mask rows run in: on Linux names and masks are
+// UTF-8 whatever the locale; on Windows the system matches wide characters,
+// whatever the C library's locale, which stays its own.
+inline const TNamesOnEach MaskLocales = {{"C", "C.UTF-8", "ru_RU.KOI8-R"}, {"C"}};
+
 // The files the mask rows search among, made in an empty directory; a name
 // starting with a dot is hidden on Windows and left out there.
 inline const TNamesOnEach MaskFiles = {

@@ -1,6 +1,5 @@
-// Upper- and lower-casing by the system (CharUpperBuffW, CharLowerBuffW) on
-// the rows the Linux program runs in every locale, called here and in the
-// snapshot of a real process; and the UTF-8 character lengths.
+// Upper-casing by the system (CharUpperBuffW, CharLowerBuffW) in the snapshot
+// of a real process, on the rows of tests/both/CaseTests.cpp.
 #include "tests/support/CaseRows.h"
 #include "tests/support/HelperOutput.h"
 #include "tests/win32/Win32Fixtures.h"
@@ -8,20 +7,6 @@
 #include "platform/SysUtils.h"
 
 namespace {
-
-TEST(AnsiUpperCase, MapsEachCharacterAsTheSystemDoes) {
-  for (const TCaseRow& row : CaseRows()) {
-    SCOPED_TRACE(row.Case);
-    EXPECT_EQ(AnsiUpperCase(row.Text), row.Upper.Windows);
-  }
-}
-
-TEST(AnsiLowerCase, MapsEachCharacterAsTheSystemDoes) {
-  for (const TCaseRow& row : CaseRows()) {
-    SCOPED_TRACE(row.Case);
-    EXPECT_EQ(AnsiLowerCase(row.Text), row.Lower.Windows);
-  }
-}
 
 // Only text the system's wide characters can carry reaches a command line.
 bool IsWellFormedUtf8(const std::string& Text) {
@@ -43,13 +28,6 @@ TEST(AnsiUpperCase, SnapshotOfARealProcessRecordsTheSystemsUpperCase) {
   }
   // The table's texts are mostly real characters.
   EXPECT_GE(run, 15);
-}
-
-TEST(CharLength, BytesOfTheCharacterAtAnIndex) {
-  for (const TCharLengthRow& row : CharLengthRows()) {
-    SCOPED_TRACE(row.Case);
-    EXPECT_EQ(CharLength(row.Text, row.Index), row.Length);
-  }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The directory search and the snapshot's lists on real entries whose
-// attributes the system stores (SetFileAttributesW), and the current directory.
+// attributes the system stores (SetFileAttributesW), and the current
+// directory. The search's filter and mask rows: tests/both/DirectorySearchTests.cpp.
 #include "tests/win32/Win32Fixtures.h"
-#include "tests/support/ScanRows.h"
+#include "tests/support/DirectorySearch.h"
 
 #include "platform/SysUtils.h"
 #include "tests/win32/support/Snapshot.h"
@@ -12,29 +13,6 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-std::map<std::string, int> Search(const std::string& Path, int Attr) {
-  std::map<std::string, int> found;
-  TSearchRec search;
-  int result = FindFirst(Path, Attr, search);
-  while (result == 0) {
-    EXPECT_TRUE(found.emplace(search.Name, search.Attr).second) << "returned twice: " << search.Name;
-    result = FindNext(search);
-  }
-  EXPECT_TRUE(result == ERROR_NO_MORE_FILES || result == ERROR_FILE_NOT_FOUND) << result;
-  FindClose(search);
-  return found;
-}
-
-std::vector<std::string> NamesOf(const std::map<std::string, int>& Found) {
-  std::vector<std::string> names;
-  for (const auto& [name, attr] : Found) names.push_back(name);
-  return names;
-}
-
-// One entry of every kind the attribute words tell apart, in Root\d, so that
-// ".." is a directory the test made.
 std::string MakeEveryKind(const std::string& Root) {
   const std::string d = Root + "\\d";
   MakeDir(d);
@@ -49,13 +27,15 @@ std::string MakeEveryKind(const std::string& Root) {
   return d;
 }
 
-// What this system stores and reports for each; the test also asks the system
+// What this system stores and reports for each; a test also asks the system
 // itself (GetFileAttributesW) for every entry.
 const std::map<std::string, int> EveryKindAttr = {
     {".", 0x10},           {"..", 0x10},          {"file", 0x20},       {"ro_file", 0x21},
     {"hidden_file", 0x22}, {"system_file", 0x24}, {"hidden_ro_file", 0x23}, {"dir", 0x10},
     {"hidden_dir", 0x12},  {"system_dir", 0x14},
 };
+
+namespace {
 
 TEST(DirectorySearch, GivesEachEntryTheSystemsAttributeWord) {
   const TTempDir temp;
@@ -73,39 +53,6 @@ TEST(DirectorySearch, GivesEachEntryTheSystemsAttributeWord) {
   });
   EXPECT_EQ(listed, EveryKindAttr);
   EXPECT_EQ(known, EveryKindAttr);
-}
-
-TEST(DirectorySearch, PassesOverKindsTheFilterDoesNotName) {
-  const TTempDir temp;
-  const std::string d = MakeEveryKind(temp.Path());
-  const std::vector<std::pair<TEntryGroup, std::vector<std::string>>> groups = {
-      {egFiles, {"file", "ro_file"}},
-      {egDirs, {".", "..", "dir"}},
-      {egHiddenFiles, {"hidden_file", "hidden_ro_file"}},
-      {egHiddenDirs, {"hidden_dir"}},
-      {egSystemFiles, {"system_file"}},
-      {egSystemDirs, {"system_dir"}},
-  };
-  for (const TFilterRow& row : FilterRows) {
-    SCOPED_TRACE(row.Case);
-    std::vector<std::string> names;
-    for (const auto& [group, members] : groups)
-      if (row.Groups & group) names.insert(names.end(), members.begin(), members.end());
-    const std::map<std::string, int> found = Search(d + "\\*", row.Attr);
-    EXPECT_EQ(NamesOf(found), Sorted(names));
-    // The word returned is the full one, not masked by the filter.
-    for (const auto& [name, attr] : found) EXPECT_EQ(attr, EveryKindAttr.at(name)) << name;
-  }
-}
-
-TEST(DirectorySearch, MasksMatchAsTheSystemMatches) {
-  const TTempDir temp;
-  for (const std::string& name : MaskFiles.Here()) MakeFile(temp.Path() + "\\" + name);
-  for (const TMaskRow& row : MaskRows()) {
-    if (!row.Names.RunsHere()) continue;
-    SCOPED_TRACE(row.Case);
-    EXPECT_EQ(NamesOf(Search(temp.Path() + "\\" + row.Mask, faAnyFile)), Sorted(row.Names.Here()));
-  }
 }
 
 TEST(DirectorySearch, ReportsTheSystemsErrors) {

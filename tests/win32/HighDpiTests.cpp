@@ -8,6 +8,7 @@
 #include "app/DnsCall.h"
 #include "app/DnsCallLayout.h"
 #include "dialogs/TevDLG.h"
+#include "tests/win32/support/DibSection.h"
 #include "tests/win32/support/GuiInput.h"
 
 #include <gtest/gtest.h>
@@ -139,27 +140,10 @@ public:
 
 private:
   void Capture(HDC Source, int Left, int Top) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = FWidth;
-    info.bmiHeader.biHeight = -FHeight;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(Source, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HDC copy = CreateCompatibleDC(Source);
-    HGDIOBJ old = SelectObject(copy, dib);
-    BitBlt(copy, 0, 0, FWidth, FHeight, Source, Left, Top, SRCCOPY);
-    GdiFlush();
-    const auto* words = static_cast<const DWORD*>(bits);
-    FPixels.resize(static_cast<std::size_t>(FWidth * FHeight));
-    // A DIB holds blue, green, red: turned into COLORREF's red, green, blue.
-    for (std::size_t i = 0; i < FPixels.size(); ++i)
-      FPixels[i] = RGB((words[i] >> 16) & 0xFF, (words[i] >> 8) & 0xFF, words[i] & 0xFF);
-    SelectObject(copy, old);
-    DeleteDC(copy);
-    DeleteObject(dib);
+    const TDibSection copy(FWidth, FHeight, Source);
+    BitBlt(copy.Dc(), 0, 0, FWidth, FHeight, Source, Left, Top, SRCCOPY);
+    FPixels.clear();
+    for (const DWORD pixel : copy.Pixels()) FPixels.push_back(ColorRefOfDibPixel(pixel));
   }
   int FWidth = 0, FHeight = 0;
   std::vector<COLORREF> FPixels;

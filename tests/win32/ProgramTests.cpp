@@ -4,6 +4,7 @@
 // rights); and as its starter shows it: minimised, maximised or normal by the
 // start-up information, as a shortcut's "Run" setting or start /min give it.
 #include "tests/win32/Win32Fixtures.h"
+#include "tests/win32/support/DibSection.h"
 #include "tests/win32/support/GuiInput.h"
 
 #include <gtest/gtest.h>
@@ -83,28 +84,13 @@ TEST_F(ProgramFile, IconGroupHoldsEachSizeThe256OneAsPng) {
 
 // An icon drawn at its own size on a background of Color, as 0x00RRGGBB pixels, top row first.
 std::vector<DWORD> DrawnIcon(HICON Icon, int Size, COLORREF Color) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = Size;
-  info.bmiHeader.biHeight = -Size;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(dc, bitmap);
+  const TDibSection canvas(Size, Size);
   RECT all{0, 0, Size, Size};
   HBRUSH brush = CreateSolidBrush(Color);
-  FillRect(dc, &all, brush);
+  FillRect(canvas.Dc(), &all, brush);
   DeleteObject(brush);
-  DrawIconEx(dc, 0, 0, Icon, Size, Size, 0, nullptr, DI_NORMAL);
-  GdiFlush();
-  std::vector<DWORD> pixels(static_cast<const DWORD*>(bits), static_cast<const DWORD*>(bits) + Size * Size);
-  SelectObject(dc, old);
-  DeleteObject(bitmap);
-  DeleteDC(dc);
-  for (DWORD& pixel : pixels) pixel &= 0x00FFFFFF;
-  return pixels;
+  DrawIconEx(canvas.Dc(), 0, 0, Icon, Size, Size, 0, nullptr, DI_NORMAL);
+  return canvas.Pixels();
 }
 
 bool Near(DWORD Pixel, DWORD Wanted) {

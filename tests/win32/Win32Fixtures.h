@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <clocale>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,18 @@ inline void MakeDir(const std::string& Path, DWORD Attributes = 0) {
     ASSERT_TRUE(SetFileAttributesW(Wide(Path).c_str(), Attributes)) << Path << ": " << GetLastError();
   }
 }
+
+// The C library's locale set to Locale while the object lives.
+class TProcessLocale {
+public:
+  explicit TProcessLocale(const char* Locale) : FSaved(setlocale(LC_ALL, nullptr)) { setlocale(LC_ALL, Locale); }
+  ~TProcessLocale() { setlocale(LC_ALL, FSaved.c_str()); }
+  TProcessLocale(const TProcessLocale&) = delete;
+  TProcessLocale& operator=(const TProcessLocale&) = delete;
+
+private:
+  std::string FSaved;
+};
 
 inline std::vector<std::string> Sorted(std::vector<std::string> Names) {
   std::sort(Names.begin(), Names.end());

@@ -1,8 +1,10 @@
-// What the rows need of whichever back end is linked beside the raw events:
-// a message for the loop the core runs next (how the rows reach a modal
-// form's own loop), a wait for what a window system does in its own time,
-// the reset between tests, and what the native windows show: an edit's
-// selection, a button drawn down, the screen's cursor.
+// The hooks the core's rows need of whichever back end is linked beside them
+// (TestHooksFake.cpp, TestHooksQt.cpp, TestHooksWin32.cpp): the user's input
+// as that system delivers it, a message for the loop the core runs next (how
+// the rows reach a modal form's own loop), a wait for what a window system
+// does in its own time, the reset between tests, what the native windows show
+// and were told (an edit's selection, a button drawn down, the screen's
+// cursor), and what the system delivers during a blocking call.
 #pragma once
 
 #include "platform/Controls.h"

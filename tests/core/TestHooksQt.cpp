@@ -1,4 +1,4 @@
-#include "tests/core/PostToLoop.h"
+#include "tests/core/TestHooks.h"
 
 #include "platform/core/DeferredEvents.h"
 

@@ -1,6 +1,6 @@
 #include "platform/Forms.h"
 #include "platform/fake/Backend.h"
-#include "tests/core/PostToLoop.h"
+#include "tests/core/TestHooks.h"
 
 void DeliverKey(TControl* Target, const TRawKey& Key, bool Up) {
   FakeKey(Target, Key, Up);

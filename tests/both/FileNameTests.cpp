@@ -1,13 +1,12 @@
-// File names with drive letters, as the Windows program meets them
-// (upper-casing: CaseTests.cpp; the version record and the socket start-up:
-// VersionAndSocketTests.cpp).
+// The directory part and the extension of a path, each row on its system's
+// own path (FileNameRows.h); built into the Linux and the Windows tests.
 #include "tests/support/FileNameRows.h"
-#include "tests/win32/Win32Fixtures.h"
 
-#include "platform/Forms.h"
 #include "platform/SysUtils.h"
 
-#include <cstring>
+#include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -18,7 +17,7 @@ TEST(FileNames, DirectoryPartAndExtension) {
     EXPECT_EQ(ExtractFileDir(row.Path.Here()), row.Dir.Here());
     EXPECT_EQ(ChangeFileExt(row.Path.Here(), ".INI"), row.Ini.Here());
   }
-  EXPECT_EQ(PathDelim, '\\');
+  EXPECT_EQ(std::string(1, PathDelim), PathDelimiter.Here());
 }
 
 }  // namespace
