@@ -10,7 +10,8 @@ window: the lookup window is a frame named by its caption, with the two
 buttons named by their captions and the two fields by their names, in that
 order, and no modal window. help: the help shows as a modal dialog named by
 its caption, with an image named "Information" and the help text. closed: the
-help is gone and the lookup window is there as before. focus: listens (and
+help is gone and the lookup window is there as before. focus: once the
+program is seen reporting a caret moved through the bus, listens (and
 says "listening" on stdout) until the field named FIELD is reported focused,
 then, as a screen reader does on that event, reads its text and selection:
 the text is VALUE, wholly selected, and nothing the program sent about the
@@ -147,6 +148,7 @@ def wait_for_bus():
 def focus_problems(pid, field, value):
     seen = []  # (event, field's name) of the program's events, in order
     read = {}
+    ready = []  # set once the program is seen sending what is listened to
     def heard(event):
         source = event.source
         try:
@@ -154,6 +156,11 @@ def focus_problems(pid, field, value):
                 return
             name = source.get_name()
         except GLib.Error:
+            return
+        if not ready:
+            if event.type == "object:text-caret-moved":
+                ready.append(True)
+                Atspi.event_quit()
             return
         seen.append((event.type, name))
         if event.type == "object:state-changed:focused" and event.detail1 == 1 and name == field and not read:
@@ -169,14 +176,31 @@ def focus_problems(pid, field, value):
     kinds = ["object:state-changed:focused", "object:text-selection-changed", "object:text-caret-moved"]
     for kind in kinds:
         listener.register(kind)
-    # The program sends only the events it knows are listened to, which the
-    # registry tells it before answering the registration: a call answered by
-    # the program after that is the sign it knows.
+    # The program sends only the events it learns are listened to, which it
+    # asks the registry for in its own time once told of a registration. The
+    # sign that it knows: the caret of the field that has the focus, moved
+    # through the bus until the program reports the move.
     app = application(pid)
     if app is None:
         return ["the program is not in the registry"]
-    app.clear_cache()
-    app.get_child_count()
+    focused = [kid for window in showing_windows(app) for kid in children(window)
+               if kid.get_role() == Atspi.Role.TEXT and has(kid, Atspi.StateType.FOCUSED)]
+    if not focused or Atspi.Text.get_character_count(focused[0]) == 0:
+        return ["no field with text has the focus to start from"]
+    def poke():
+        if ready:
+            return False
+        caret = Atspi.Text.get_caret_offset(focused[0])
+        Atspi.Text.set_caret_offset(focused[0], 0 if caret else 1)
+        return not ready
+    GLib.idle_add(poke)
+    poker = GLib.timeout_add(200, poke)
+    deadline = GLib.timeout_add_seconds(WAIT_SECONDS, lambda: Atspi.event_quit())
+    Atspi.event_main()
+    GLib.source_remove(deadline)
+    if not ready:
+        GLib.source_remove(poker)
+        return ["the program never reported a caret moved through the bus"]
     print("listening", flush=True)
     GLib.timeout_add_seconds(WAIT_SECONDS, lambda: Atspi.event_quit())
     Atspi.event_main()
