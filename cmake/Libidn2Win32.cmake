@@ -24,6 +24,7 @@ else()
 endif()
 
 set(prefix ${PROJECT_BINARY_DIR}/libidn2)
+set(VESKARI_LIBIDN2_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/windows/libidn2-scripts.sh)
 set(installed ${prefix}/installed)
 set(fetched ${prefix}/debian-source)
 # Small code, sections of their own so that the program's link keeps only
@@ -48,6 +49,7 @@ ExternalProject_Add(libidn2_win32_build
   SOURCE_DIR ${prefix}/source-${VESKARI_LIBIDN2_VERSION}
   INSTALL_DIR ${installed}
   DOWNLOAD_COMMAND ${PROJECT_SOURCE_DIR}/scripts/debian-source libidn2 ${VESKARI_LIBIDN2_VERSION} <SOURCE_DIR> ${fetched}
+  PATCH_COMMAND sh ${VESKARI_LIBIDN2_SCRIPTS} <SOURCE_DIR>
   CONFIGURE_COMMAND <SOURCE_DIR>/configure ${configure_options} --prefix=<INSTALL_DIR>
   BUILD_COMMAND ${make} -C gl COMMAND ${make} -C unistring COMMAND ${make} -C lib
   INSTALL_COMMAND ${make} -C lib install
@@ -86,3 +88,7 @@ add_library(idn2_win32 STATIC IMPORTED GLOBAL)
 set_target_properties(idn2_win32 PROPERTIES IMPORTED_LOCATION ${installed}/lib/libidn2.a
   INTERFACE_INCLUDE_DIRECTORIES ${installed}/include INTERFACE_COMPILE_DEFINITIONS IDN2_STATIC)
 add_dependencies(idn2_win32 libidn2_win32_build)
+# For the tests that hold the changed table against the original: where the
+# original scripts.c lies, and the headers it is built with.
+set(VESKARI_LIBIDN2_SOURCE_DIR ${prefix}/source-${VESKARI_LIBIDN2_VERSION} PARENT_SCOPE)
+set(VESKARI_LIBIDN2_BUILD_DIR ${prefix}/src/libidn2_win32_build-build PARENT_SCOPE)

@@ -14,6 +14,7 @@ here=$(dirname -- "$0")
   -Wl,--major-subsystem-version,6,--minor-subsystem-version,0 \
   -Wl,--major-os-version,6,--minor-os-version,0 \
   -Wl,--major-image-version,0,--minor-image-version,0 \
+  -Wl,--wrap=_ZSt20__throw_system_errori -Wl,--undefined=___wrap__ZSt20__throw_system_errori \
   -Wl,--whole-archive "$here/libveskari.a" -Wl,--no-whole-archive \
   "$here/libapp.a" "$here/libtools.a" "$here/libdialogs.a" \
   -Wl,--start-group "$here/libplatform_core.a" "$here/libplatform_win32.a" \

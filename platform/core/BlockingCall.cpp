@@ -9,7 +9,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
-#include <system_error>
+#include <new>
 #include <thread>
 
 namespace {
@@ -32,7 +32,12 @@ public:
   bool Start(const std::function<void()>& Call, std::atomic<bool>& Done) {
     try {
       if (!FThread.joinable()) FThread = std::thread([this] { Run(); });
-    } catch (const std::system_error&) {
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const std::exception&) {
+      // The system's refusal: a std::system_error, or where the program
+      // defines the library's helpers (platform/win32rt/LibraryErrors.cpp)
+      // their std::exception with the same message.
       return false;
     }
     FDone = &Done;

@@ -17,12 +17,15 @@ namespace {
 // The forms shown modally, the innermost last.
 std::vector<TForm*> ModalForms;
 
+// A layout's mistakes are std::logic_error, thrown through the library's own
+// helper: the Windows program defines it (platform/win32rt/LibraryErrors.cpp)
+// without the standard class and its second string implementation.
 template <class TEvent>
 TEvent HandlerNamed(const std::vector<std::pair<std::string_view, TEvent>>& Table, const char* Name) {
   if (!Name || !*Name) return nullptr;
   for (const auto& [name, handler] : Table)
     if (name == Name) return handler;
-  throw std::logic_error(std::string("no handler named ") + Name);
+  std::__throw_logic_error((std::string("no handler named ") + Name).c_str());
 }
 
 // A length made at 96 pixels per inch on a screen of PixelsPerInch, rounded
@@ -151,7 +154,7 @@ void TForm::LoadLayout(const TFormLayout& Layout, const THandlerTable& Handlers)
       case TControlKind::ckEdit: control = new TEdit(this, this); break;
       case TControlKind::ckLabel: control = new TLabel(this, this); break;
       case TControlKind::ckImage: control = new TImage(this, this); break;
-      case TControlKind::ckForm: throw std::logic_error("a form cannot lie on a form");
+      case TControlKind::ckForm: std::__throw_logic_error("a form cannot lie on a form");
     }
     control->SetName(item.Name);
     control->SetBounds(scaled(item.Left), scaled(item.Top), scaled(item.Width), scaled(item.Height));
