@@ -197,7 +197,7 @@ void PickPlatform() {
     Start.FailureLine = FailureLineOf(name);
     Start.MoreChoices = i + 1 < choices.size();
     Start.Watched = IsXcb(name) || IsWayland(name);
-    TStartWatch::Instance().Allow(slice, used);
+    TStartWatch::Instance().Allow(slice, used, GiveUp);
     if (choice != asked) qputenv("QT_QPA_PLATFORM", choice);
     return;
   }

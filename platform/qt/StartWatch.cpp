@@ -3,7 +3,6 @@
 // the main thread, stuck inside Qt, cannot tell that a step has stalled.
 #include "platform/qt/StartWatch.h"
 #include "platform/qt/DisplayProbe.h"
-#include "platform/qt/StartRecord.h"
 
 #include <thread>
 
@@ -18,10 +17,11 @@ TStartWatch& TStartWatch::Instance() {
   return *watch;
 }
 
-void TStartWatch::Allow(Clock::duration Slice, Clock::duration Used) {
+void TStartWatch::Allow(Clock::duration Slice, Clock::duration Used, TTimeUp TimeUp) {
   const std::lock_guard<std::mutex> lock(FLock);
   FSlice = Slice;
   FUsed = Used;
+  FTimeUp = TimeUp;
 }
 
 void TStartWatch::Begin(std::string What) {
@@ -72,7 +72,8 @@ void TStartWatch::Run() {
     const Clock::time_point deadline = FStepStart + (FSlice - FUsed);
     if (FChanged.wait_until(lock, deadline, [&] { return !FWatching || FStep != step; })) continue;
     const std::string why = NoAnswerWithin(FSlice) + " " + FWhat;
+    const TTimeUp timeUp = FTimeUp;
     lock.unlock();
-    GiveUp(why);
+    timeUp(why);
   }
 }

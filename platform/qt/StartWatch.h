@@ -1,7 +1,7 @@
 // The start's watch: a thread that bounds each step of the toolkit's start
 // (Qt's own start, the first window's opening and drawing) within the time
-// the display being started was given, and gives the display up
-// (StartRecord.h) when a step outlasts it.
+// the display being started was given, and tells its owner, who gives the
+// display up, when a step outlasts it.
 #pragma once
 
 #include <chrono>
@@ -23,8 +23,11 @@ inline constexpr auto StartAnswerTime = std::chrono::seconds(3);
 class TStartWatch {
 public:
   static TStartWatch& Instance();
+  // Called on the watch's thread with the cause when a step outlasts its time.
+  using TTimeUp = void (*)(const std::string& Why);
   // The choice being started may wait Slice in all; its probe took Used.
-  void Allow(TStartClock::duration Slice, TStartClock::duration Used);
+  // Told before the first step begins.
+  void Allow(TStartClock::duration Slice, TStartClock::duration Used, TTimeUp TimeUp);
   // A step begins whose waiting What names ("while ...").
   void Begin(std::string What);
   // The step goes on, waiting for something else.
@@ -44,6 +47,7 @@ private:
   TStartClock::duration FUsed{};
   TStartClock::time_point FStepStart;
   std::string FWhat;
+  TTimeUp FTimeUp = nullptr;
   bool FWatching = false;
   unsigned FStep = 0;
   bool FThread = false;
