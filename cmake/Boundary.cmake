@@ -102,6 +102,10 @@ function(veskari_include_allow_list target module)
     --trees ${PROJECT_BINARY_DIR}/include --project ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}
     --stdlib ${VESKARI_CXX_STDLIB_DIRS} -- ${CMAKE_CXX_COMPILER_LAUNCHER})
   set_target_properties(${target} PROPERTIES VESKARI_ALLOW_LIST ${module} CXX_COMPILER_LAUNCHER "${launcher}")
+  # A changed rule checks every source again.
+  get_target_property(sources ${target} SOURCES)
+  set_property(SOURCE ${sources} TARGET_DIRECTORY ${target} APPEND PROPERTY OBJECT_DEPENDS
+    ${VESKARI_BOUNDARY_DIR}/check_includes.py)
 endfunction()
 
 # The project's own libraries: each static library of the modules and the platform.

@@ -32,9 +32,11 @@ function(veskari_boundary_probe module name expect code)
   set(source ${VESKARI_PROBE_DIR}/${module}/${name}.cpp)
   set(text "// ${module} must have this ${expect}.\n")
   set(line 2)
-  # An include stands alone: it is refused whatever came before it.
+  # An include stands alone: it is refused whatever came before it. One
+  # named _again comes after the prelude, which has included that header
+  # already: its guard skips it, and no line marker shows it.
   set(prelude ${VESKARI_PROBE_PRELUDE_${module}})
-  if(expect STREQUAL "refused" AND code MATCHES "^#include")
+  if(expect STREQUAL "refused" AND code MATCHES "^#include" AND NOT name MATCHES "_again$")
     set(prelude "")
   endif()
   foreach(header IN LISTS prelude)
@@ -182,6 +184,7 @@ endif()
 veskari_boundary_rows(MODULES ${above_the_back_ends} ROWS
   source_by_path "#include \"${PROJECT_SOURCE_DIR}/platform/fake/Backend.h\""
   system_by_path "#include \"${VESKARI_SYSTEM_INCLUDE_DIR}/stdlib.h\""
+  pthread_h_again "#include <pthread.h>"
   line_directive "#line 1 \"${VESKARI_CXX_STDLIB_DIR}/vector\"")
 veskari_boundary_rows(MODULES app tools dialogs platform_core ROWS
   tree_by_path "#include \"${PROJECT_BINARY_DIR}/include/platform_fake/platform/fake/Backend.h\"")
