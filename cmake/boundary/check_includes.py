@@ -26,8 +26,8 @@ MARKER = re.compile(rb'^# (\d+) "((?:[^"\\]|\\.)*)"((?: \d)*)\s*$')
 # A line directive in a project file, #line or the GNU '# 12 "x" 1' form, would
 # rename the file or forge an entry, hiding the includes after it.
 LINE_DIRECTIVE = re.compile(r'^(?:[ \t]|\\\n)*#(?:[ \t]|\\\n)*(?:line\b|[0-9])', re.M)
-# An include directive as -dI writes it back.
-DIRECTIVE = re.compile(rb'^#(include|include_next|import) (.*)$')
+# An include directive as -dI writes it back (clang adds a comment).
+DIRECTIVE = re.compile(rb'^#(include|include_next|import) (.*?)(?:\s*/\* clang -E -dI \*/)?\s*$')
 # Options that name the compile's outputs, with a separate argument or joined.
 OUTPUT_WITH_ARG = {'-o', '-MF', '-MT', '-MQ'}
 OUTPUT_FLAGS = {'-c', '-MD', '-MMD', '-MP'}
@@ -232,7 +232,10 @@ def main():
         line = int(m.group(1))
         name = os.fsdecode(m.group(2)).replace('\\\\', '\\').replace('\\"', '"')
         flags = m.group(3).split()
-        if b'1' in flags and stack:
+        if b'1' in flags and stack and name.startswith('<'):
+            # clang enters <built-in> and <command line> as if included.
+            stack.append([name, name, line])
+        elif b'1' in flags and stack:
             includer = stack[-1]
             path = os.path.normpath(os.path.abspath(name))
             if pending and pending[1] == includer[0]:
