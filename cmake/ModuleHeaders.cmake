@@ -22,11 +22,3 @@ endfunction()
 function(veskari_module_headers target module)
   veskari_header_tree(${target} PUBLIC ${module} ${module} ${ARGN})
 endfunction()
-
-# The modules above the back ends (app, tools, dialogs, the core, the fake
-# back end) find the window systems' and the sockets' headers refused: the
-# directory of stand-ins that stop the build with the reason comes before the
-# system's own.
-function(veskari_refuse_system_headers target)
-  target_include_directories(${target} BEFORE PRIVATE ${PROJECT_SOURCE_DIR}/cmake/refused)
-endfunction()

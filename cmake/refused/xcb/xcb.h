@@ -1,2 +1,0 @@
-// Refused above the back ends: only a back end talks to the window system.
-#error "<xcb/xcb.h> is the window system's, which only a back end (platform/qt) may include"
