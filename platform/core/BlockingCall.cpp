@@ -6,8 +6,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <exception>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -63,25 +65,42 @@ public:
   }
 
 private:
-  // After the call is stored: the worker, looking or asleep, sees one or the other.
+  // After the call is stored: the worker, looking or asleep, sees one or the
+  // other. The lock and the system call only for a worker that sleeps.
+  // (std::atomic::wait would do the same, but MinGW's libstdc++ 12 can miss
+  // its wake-up there.)
   void Signal() {
     FSignal.fetch_add(1);
-    // Makes a system call only when the worker sleeps.
-    FSignal.notify_one();
+    if (!FAsleep.load()) return;
+    { const std::lock_guard<std::mutex> lock(FLock); }
+    FWake.notify_one();
   }
 
   // The next call: looked for a while, then slept for until a signal.
   const TCallRef* Take() {
     auto until = TClock::now() + WorkerLook;
+    std::uint32_t signals = FSignal.load();
     while (true) {
       // Looked at, not taken, until there: a write each look would hold the
       // line the caller is about to write.
       if (FCall.load(std::memory_order_relaxed))
         if (const TCallRef* call = FCall.exchange(nullptr)) return call;
-      if (TClock::now() < until) continue;
+      const auto now = TClock::now();
+      // A wake while looking looks as long again: its call is yet to come.
+      if (const std::uint32_t signalled = FSignal.load(std::memory_order_relaxed); signalled != signals) {
+        signals = signalled;
+        until = now + WorkerLook;
+      }
+      if (now < until) continue;
       const std::uint32_t seen = FSignal.load();
-      if (const TCallRef* call = FCall.exchange(nullptr)) return call;
-      FSignal.wait(seen);
+      {
+        std::unique_lock<std::mutex> lock(FLock);
+        // Marked before the last look: a signal after that look finds the mark.
+        FAsleep.store(true);
+        FWake.wait(lock, [&] { return FCall.load() != nullptr || FSignal.load() != seen; });
+        FAsleep.store(false);
+      }
+      signals = FSignal.load();
       until = TClock::now() + WorkerLook;
     }
   }
@@ -99,6 +118,9 @@ private:
   // Apart from the rest, which the caller writes for each call.
   alignas(64) std::atomic<const TCallRef*> FCall{nullptr};
   std::atomic<std::uint32_t> FSignal{0};
+  std::atomic<bool> FAsleep{false};
+  std::mutex FLock;
+  std::condition_variable FWake;
   std::atomic<bool>* FDone = nullptr;
   // Only the user-interface thread makes the thread; the flag is for the reads.
   std::atomic<bool> FStarted{false};
