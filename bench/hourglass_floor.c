@@ -8,10 +8,18 @@
  * (else "watch") and "left_ptr" through libXcursor, opened at run time as the
  * toolkit opens it, else the core cursor font's.
  *
+ * Beside the floor it holds the best hand-off the program could make: the same
+ * call on a kept worker thread with the same two cursor changes, the worker
+ * woken before the first one and sent the call after it, each side spinning
+ * a bounded while before it sleeps on a futex. The program is held to it.
+ *
  * resolver_bench starts it on the X platform and drives it over stdin and
  * stdout, so that its runs take turns with the program's own:
  *   "ready"                         once the window is up and the lookups answer
- *   "run LOOKUP PATH COUNT" -> "SECONDS", COUNT lookups back to back, timed here
+ *   "run WAY LOOKUP PATH COUNT GAP" -> "SECONDS", COUNT lookups, WAY "floor"
+ *                                   or "handoff", each after GAP microseconds
+ *                                   asleep (0: back to back); the lookups
+ *                                   alone timed here
  *   "top" / "bottom" -> "ok"        its window over or under the program's
  * It ends at the end of its input.
  */
@@ -23,9 +31,14 @@
 
 #include <arpa/inet.h>
 #include <dlfcn.h>
+#include <linux/futex.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <pthread.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <stdatomic.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -92,6 +105,89 @@ static const char* LookUpWithHourglass(const TCase* lookup) {
   return answer;
 }
 
+/* --- The best hand-off ---------------------------------------------------- */
+
+/* How long either side spins before it sleeps: a call that follows, or an
+ * answer that comes, within it is taken without a wake-up. */
+enum { SpinNanoseconds = 50000 };
+
+/* Bumped for each wake and each call sent; the worker sleeps on it. */
+static atomic_uint WorkerWord;
+static atomic_int WorkerAsleep;
+static const TCase* _Atomic Sent;
+static const char* Answer;
+/* Set by the worker once the call has returned; the caller sleeps on it. */
+static atomic_uint DoneWord;
+static atomic_int CallerAsleep;
+
+static void FutexWait(atomic_uint* word, unsigned seen) {
+  syscall(SYS_futex, word, FUTEX_WAIT_PRIVATE, seen, NULL, NULL, 0);
+}
+
+static void FutexWake(atomic_uint* word) {
+  syscall(SYS_futex, word, FUTEX_WAKE_PRIVATE, 1, NULL, NULL, 0);
+}
+
+static void Relax(void) {
+#if defined(__i386__) || defined(__x86_64__)
+  __builtin_ia32_pause();
+#endif
+}
+
+static void* Worker(void* unused) {
+  (void)unused;
+  for (;;) {
+    double until = NowSeconds() + SpinNanoseconds / 1e9;
+    const TCase* call;
+    for (unsigned looks = 0; !(atomic_load_explicit(&Sent, memory_order_relaxed) && (call = atomic_exchange(&Sent, NULL)));
+         ++looks) {
+      if (looks % 64 == 63 && NowSeconds() > until) {
+        const unsigned seen = atomic_load(&WorkerWord);
+        atomic_store(&WorkerAsleep, 1);
+        if (!atomic_load(&Sent)) FutexWait(&WorkerWord, seen);
+        atomic_store(&WorkerAsleep, 0);
+        until = NowSeconds() + SpinNanoseconds / 1e9;
+      }
+      Relax();
+    }
+    Answer = call->Call(call->Input);
+    atomic_store(&DoneWord, 1);
+    if (atomic_load(&CallerAsleep)) FutexWake(&DoneWord);
+  }
+  return NULL;
+}
+
+static void WakeWorker(void) {
+  atomic_fetch_add(&WorkerWord, 1);
+  if (atomic_load(&WorkerAsleep)) FutexWake(&WorkerWord);
+}
+
+static const char* HandOffWithHourglass(const TCase* lookup) {
+  WakeWorker();
+  ShowCursor(BusyCursor);
+  atomic_store(&DoneWord, 0);
+  atomic_store(&Sent, lookup);
+  WakeWorker();
+  const double until = NowSeconds() + SpinNanoseconds / 1e9;
+  for (unsigned looks = 0; !atomic_load(&DoneWord); ++looks) {
+    if (looks % 64 == 63 && NowSeconds() > until) {
+      atomic_store(&CallerAsleep, 1);
+      if (!atomic_load(&DoneWord)) FutexWait(&DoneWord, 0);
+      atomic_store(&CallerAsleep, 0);
+    } else {
+      Relax();
+    }
+  }
+  const char* answer = Answer;
+  ShowCursor(ArrowCursor);
+  return answer;
+}
+
+static void SleepMicroseconds(long microseconds) {
+  const struct timespec gap = {microseconds / 1000000, (microseconds % 1000000) * 1000};
+  nanosleep(&gap, NULL);
+}
+
 /* The first of the names the cursor theme has, else the core font's shape. */
 static Cursor LoadCursor(TLoadCursor load, const char* const* names, unsigned shape) {
   for (; load && *names; ++names) {
@@ -148,36 +244,54 @@ int main(void) {
   XSelectInput(XDisplay, XWindow, NoEventMask);
   XSync(XDisplay, False);
 
+  pthread_t worker;
+  if (pthread_create(&worker, NULL, Worker, NULL) != 0) return Fail("cannot start the worker");
+
   /* A floor of lookups that fail would time the wrong thing. */
   int good = 1;
-  for (int i = 0; i < CaseCount; ++i) {
-    const char* got = LookUpWithHourglass(&Cases[i]);
-    if (strcmp(got, Cases[i].Expected) != 0) {
-      fprintf(stderr, "hourglass_floor: %s %s got '%s', expected '%s'\n", Cases[i].Lookup, Cases[i].Path, got,
-              Cases[i].Expected);
-      good = 0;
+  for (int i = 0; i < CaseCount; ++i)
+    for (int way = 0; way < 2; ++way) {
+      const char* got = way ? HandOffWithHourglass(&Cases[i]) : LookUpWithHourglass(&Cases[i]);
+      if (strcmp(got, Cases[i].Expected) != 0) {
+        fprintf(stderr, "hourglass_floor: %s %s got '%s', expected '%s'\n", Cases[i].Lookup, Cases[i].Path, got,
+                Cases[i].Expected);
+        good = 0;
+      }
     }
-  }
   if (!good) return 1;
   printf("ready\n");
   fflush(stdout);
 
-  char line[200], lookupName[64], pathName[64];
-  long count = 0;
+  char line[200], wayName[64], lookupName[64], pathName[64];
+  long count = 0, gap = 0;
   while (fgets(line, sizeof line, stdin)) {
     if (strcmp(line, "top\n") == 0 || strcmp(line, "bottom\n") == 0) {
       if (line[0] == 't') XRaiseWindow(XDisplay, XWindow);
       else XLowerWindow(XDisplay, XWindow);
       XSync(XDisplay, False);
       printf("ok\n");
-    } else if (sscanf(line, "run %63s %63s %ld", lookupName, pathName, &count) == 3 && count > 0) {
+    } else if (sscanf(line, "run %63s %63s %63s %ld %ld", wayName, lookupName, pathName, &count, &gap) == 5 &&
+               count > 0 && gap >= 0) {
       const TCase* lookup = NULL;
       for (int i = 0; i < CaseCount; ++i)
         if (strcmp(Cases[i].Lookup, lookupName) == 0 && strcmp(Cases[i].Path, pathName) == 0) lookup = &Cases[i];
       if (!lookup) return Fail("no such lookup");
-      const double start = NowSeconds();
-      for (long i = 0; i < count; ++i) Sink = LookUpWithHourglass(lookup);
-      printf("%.9f\n", NowSeconds() - start);
+      const int handOff = strcmp(wayName, "handoff") == 0;
+      if (!handOff && strcmp(wayName, "floor") != 0) return Fail("no such way");
+      double seconds = 0;
+      if (gap == 0) {
+        const double start = NowSeconds();
+        for (long i = 0; i < count; ++i) Sink = handOff ? HandOffWithHourglass(lookup) : LookUpWithHourglass(lookup);
+        seconds = NowSeconds() - start;
+      } else {
+        for (long i = 0; i < count; ++i) {
+          SleepMicroseconds(gap);
+          const double start = NowSeconds();
+          Sink = handOff ? HandOffWithHourglass(lookup) : LookUpWithHourglass(lookup);
+          seconds += NowSeconds() - start;
+        }
+      }
+      printf("%.9f\n", seconds);
     } else {
       return Fail("cannot read the request");
     }

@@ -6,12 +6,19 @@
 // pays. There the floor is not the bare calls alone but bench/hourglass_floor,
 // a bare C program that makes them with the same two cursor changes around
 // each; it runs beside this one, driven over pipes, so that with random
-// interleaving its runs take turns with ours.
+// interleaving its runs take turns with ours. The same program holds the best
+// hand-off of the call to a kept worker (see there), our own way's limit.
+// On X each lookup is also timed cold: each after a pause in which every
+// thread falls asleep, as a user's click finds them.
 //
 // After Google Benchmark's own report it prints one line per pair of medians,
-// and on the X platform one per lookup against the floor:
+// and on the X platform one per lookup against the floor, and against the
+// hand-off back to back and cold (the cold ones through the hosts file only):
 //   median <lookup> <path> <ours_us> <libc_us>
 //   floor <lookup> <path> <ours_us> <floor_us>
+//   handoff <lookup> <path> <ours_us> <handoff_us> <floor_us>
+//   cold <lookup> <path> <ours_us> <handoff_us> <floor_us>
+// A median not measured (a filter left it out) is -1.
 #include "app/DnsCall.h"
 #include "app/Modules.h"
 #include "bench/LibcLookups.h"
@@ -27,12 +34,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 
 extern char** environ;
 
@@ -74,9 +83,11 @@ public:
     return spawned == 0 && FToFloor && FFromFloor && Answer() == "ready";
   }
 
-  // Count lookups back to back, timed by the floor itself; -1 when it failed.
-  double Run(const char* Lookup, const char* Path, long Count) {
-    std::fprintf(FToFloor, "run %s %s %ld\n", Lookup, Path, Count);
+  // Count lookups made Way ("floor", "handoff"), each after Gap microseconds
+  // asleep (0: back to back), the lookups alone timed by the floor itself; -1
+  // when it failed.
+  double Run(const char* Way, const char* Lookup, const char* Path, long Count, long Gap) {
+    std::fprintf(FToFloor, "run %s %s %s %ld %ld\n", Way, Lookup, Path, Count, Gap);
     std::fflush(FToFloor);
     const std::string answer = Answer();
     return answer.empty() ? -1 : std::atof(answer.c_str());
@@ -126,14 +137,36 @@ void BM_AddressToHost(benchmark::State& state, const char* address) {
   for (auto _ : state) benchmark::DoNotOptimize(AddressToHost(input));
 }
 
+// Long enough for every thread to fall asleep (ours spin for at most tens of
+// microseconds) and for the processor to idle, as between a user's clicks.
+constexpr long ColdGapMicroseconds = 2000;
+// Cold lookups each repetition makes: each costs a gap.
+constexpr long ColdLookups = 32;
+
+// Our lookups cold, each timed alone.
+void BM_Cold(benchmark::State& state, std::string (*lookup)(const std::string&), const char* input) {
+  const std::string text = input;
+  PutOursOnTop(state);
+  for (auto _ : state) {
+    std::this_thread::sleep_for(std::chrono::microseconds(ColdGapMicroseconds));
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(lookup(text));
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+}
+
 // The floor's lookups in batches, so that the pipe's round trip falls between
 // batches and the floor's own clock times each batch.
 constexpr long FloorBatch = 128;
 
-void BM_Floor(benchmark::State& state, const char* lookup, const char* path) {
+constexpr long ColdBatch = 8;
+
+// The floor's lookups made Way, back to back or cold.
+void BM_Floor(benchmark::State& state, const char* way, const char* lookup, const char* path, bool cold) {
   if (!Floor->PutOnTop(true)) state.SkipWithError("the hourglass floor stopped");
-  while (state.KeepRunningBatch(FloorBatch)) {
-    const double seconds = Floor->Run(lookup, path, FloorBatch);
+  const long batch = cold ? ColdBatch : FloorBatch;
+  while (state.KeepRunningBatch(batch)) {
+    const double seconds = Floor->Run(way, lookup, path, batch, cold ? ColdGapMicroseconds : 0);
     if (seconds < 0) {
       state.SkipWithError("the hourglass floor stopped");
       break;
@@ -237,11 +270,28 @@ int main(int argc, char* argv[]) {
       return 1;
     }
     Floor = &floor;
-    for (const char* lookup : {"HostToAddress", "AddressToHost"})
+    for (const char* lookup : {"HostToAddress", "AddressToHost"}) {
       for (const char* path : {"hosts", "dns"})
-        benchmark::RegisterBenchmark(("BM_Floor" + std::string(lookup) + "/" + path).c_str(), BM_Floor, lookup, path)
+        for (const char* way : {"Floor", "Handoff"})
+          benchmark::RegisterBenchmark((std::string("BM_") + way + lookup + "/" + path).c_str(), BM_Floor,
+                                       way[0] == 'F' ? "floor" : "handoff", lookup, path, false)
+              ->Unit(benchmark::kMicrosecond)
+              ->UseManualTime();
+      for (const char* way : {"FloorCold", "HandoffCold"})
+        benchmark::RegisterBenchmark((std::string("BM_") + way + lookup + "/hosts").c_str(), BM_Floor,
+                                     way[0] == 'F' ? "floor" : "handoff", lookup, "hosts", true)
             ->Unit(benchmark::kMicrosecond)
+            ->Iterations(ColdLookups)
             ->UseManualTime();
+    }
+    benchmark::RegisterBenchmark("BM_ColdHostToAddress/hosts", BM_Cold, HostToAddress, HostsName)
+        ->Unit(benchmark::kMicrosecond)
+        ->Iterations(ColdLookups)
+        ->UseManualTime();
+    benchmark::RegisterBenchmark("BM_ColdAddressToHost/hosts", BM_Cold, AddressToHost, HostsAddress)
+        ->Unit(benchmark::kMicrosecond)
+        ->Iterations(ColdLookups)
+        ->UseManualTime();
   }
   TMedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -251,9 +301,14 @@ int main(int argc, char* argv[]) {
       const std::string suffix = std::string(lookup) + "/" + path;
       std::printf("median %s %s %.3f %.3f\n", lookup, path, reporter.Median("BM_" + suffix),
                   reporter.Median("BM_Libc" + suffix));
-      if (onX)
-        std::printf("floor %s %s %.3f %.3f\n", lookup, path, reporter.Median("BM_" + suffix),
-                    reporter.Median("BM_Floor" + suffix));
+      if (!onX) continue;
+      std::printf("floor %s %s %.3f %.3f\n", lookup, path, reporter.Median("BM_" + suffix),
+                  reporter.Median("BM_Floor" + suffix));
+      std::printf("handoff %s %s %.3f %.3f %.3f\n", lookup, path, reporter.Median("BM_" + suffix),
+                  reporter.Median("BM_Handoff" + suffix), reporter.Median("BM_Floor" + suffix));
+      if (std::strcmp(path, "hosts") == 0)
+        std::printf("cold %s %s %.3f %.3f %.3f\n", lookup, path, reporter.Median("BM_Cold" + suffix),
+                    reporter.Median("BM_HandoffCold" + suffix), reporter.Median("BM_FloorCold" + suffix));
     }
   StopModules();
   return 0;

@@ -1,6 +1,7 @@
 #include "platform/Forms.h"
 
 #include "platform/SysUtils.h"
+#include "platform/core/BlockingCall.h"
 #include "platform/core/RawEvents.h"
 #include "platform/core/ControlState.h"
 #include "platform/core/DeferredEvents.h"
@@ -391,6 +392,9 @@ std::string TApplication::Title() const {
 void TScreen::SetCursor(TCursor Value) {
   if (Value == FCursor) return;
   FCursor = Value;
+  // The busy cursor goes up for a call that blocks: the worker wakes while
+  // the cursor changes, not after.
+  if (Value == crHourGlass) ExpectBlockingCall();
   Native::SetCursor(Value);
 }
 

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -1106,6 +1107,43 @@ TEST_F(CoreRules, ABlockingCallRunsOnAWorkerToItsEndAndItsFailureComesOut) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   });
   EXPECT_TRUE(ranInside) << "a call made inside the wait ran elsewhere";
+}
+
+// The busy cursor wakes the worker ahead of the call it announces, and that
+// is all: each call still runs once, on the worker, and a cursor that no call
+// follows runs nothing, now or later, however long the worker looks first.
+TEST_F(CoreRules, TheBusyCursorWakesTheWorkerAndRunsNothingItself) {
+  const std::thread::id windowThread = std::this_thread::get_id();
+  struct TCase {
+    const char* Case;
+    int Calls;
+    std::chrono::milliseconds Pause;
+  };
+  const TCase cases[] = {
+      {"cursor_then_call", 1, std::chrono::milliseconds(0)},
+      {"cursor_alone", 0, std::chrono::milliseconds(0)},
+      {"cursor_then_two_calls", 2, std::chrono::milliseconds(0)},
+      {"cursor_then_call_after_the_worker_slept", 1, std::chrono::milliseconds(5)},
+      {"cursor_alone_then_the_worker_sleeps", 0, std::chrono::milliseconds(5)},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    std::atomic<int> runs{0};
+    std::atomic<bool> onTheWindowThread{false};
+    Screen->SetCursor(crHourGlass);
+    std::this_thread::sleep_for(row.Pause);
+    for (int i = 0; i < row.Calls; ++i)
+      RunBlockingCall([&] {
+        ++runs;
+        if (std::this_thread::get_id() == windowThread) onTheWindowThread = true;
+      });
+    Screen->SetCursor(crDefault);
+    EXPECT_EQ(runs.load(), row.Calls);
+    // Longer than the worker looks for a call before it sleeps.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(runs.load(), row.Calls) << "a call ran after its end";
+    EXPECT_FALSE(onTheWindowThread.load());
+  }
 }
 
 // What a screen reader is told, read back from the system's accessibility
