@@ -30,8 +30,10 @@ private:
 
 // Runs Call to its end as described above; an exception it throws comes out
 // here. Before the window system is up, and on any thread but the one that
-// started it, Call simply runs on the calling thread.
-void RunBlockingCall(TCallRef Call);
+// started it, Call simply runs on the calling thread. True when it ran on the
+// kept worker, which lasts as long as the program: what the system keeps for
+// that thread stays until its next call.
+bool RunBlockingCall(TCallRef Call);
 
 // A blocking call is about to come (the busy cursor is going up): the worker
 // is woken now, so that it is awake when the call comes. Nothing runs until a

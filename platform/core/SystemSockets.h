@@ -1,6 +1,6 @@
 // What each system's run-time routines give the socket calls of
 // platform/WinSock.h: the system's own start-up and resolver, in plain values
-// copied out of whatever the system keeps, and errors as Windows Sockets
+// (the host entries as views of what the system keeps), and errors as Windows Sockets
 // numbers them. Implemented where the system's headers are seen
 // (posix/SystemSockets.cpp, win32rt/SystemSockets.cpp), which never see
 // platform/WinSock.h, whose names would clash with the system's.
@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace SystemSockets {
 
@@ -22,26 +21,27 @@ struct TStartup {
   unsigned short MaxUdpDg = 0;
 };
 
-// A host entry as the system gave it; each address holds AddressLength bytes.
-struct THost {
-  std::string Name;
-  std::vector<std::string> Aliases;
+// A host entry as the system keeps it, read in place, not copied: it stays
+// until the same thread's next lookup (on some systems any thread's), and
+// storage the system keeps per thread may go with the thread. Each address
+// holds AddressLength bytes.
+struct THostView {
+  char* Name = nullptr;
+  char** Aliases = nullptr;
   int AddressType = 0;
   int AddressLength = 0;
-  std::vector<std::string> Addresses;
+  char** Addresses = nullptr;
 };
 
-// A copy of the system's host entry, of whichever system's type: the entry
-// itself is the system's, overwritten by its next lookup.
+// The view of the system's host entry, of whichever system's type.
 template <class TSystemHost>
-THost CopyOf(const TSystemHost& Host) {
-  THost host;
-  if (Host.h_name) host.Name = Host.h_name;
-  for (char** alias = Host.h_aliases; alias && *alias; ++alias) host.Aliases.emplace_back(*alias);
+THostView ViewOf(const TSystemHost& Host) {
+  THostView host;
+  host.Name = Host.h_name;
+  host.Aliases = Host.h_aliases;
   host.AddressType = Host.h_addrtype;
   host.AddressLength = Host.h_length < 0 ? 0 : Host.h_length;
-  for (char** address = Host.h_addr_list; address && *address; ++address)
-    host.Addresses.emplace_back(*address, static_cast<std::size_t>(host.AddressLength));
+  host.Addresses = Host.h_addr_list;
   return host;
 }
 
@@ -49,8 +49,9 @@ THost CopyOf(const TSystemHost& Host) {
 int Startup(std::uint16_t Requested, TStartup& Info);
 int Cleanup(int& Error);
 int HostName(char* Name, int Length, int& Error);
-std::optional<THost> ByName(const char* Name, int& Error);
-std::optional<THost> ByAddress(const char* Address, int Length, int Type, int& Error);
+// The lookups give true with Host set, or false with Error set.
+bool ByName(const char* Name, THostView& Host, int& Error);
+bool ByAddress(const char* Address, int Length, int Type, THostView& Host, int& Error);
 // inet_ntoa and inet_addr; the address in network order.
 std::optional<std::string> AddressText(std::uint32_t Address);
 std::uint32_t AddressOf(const char* Text);

@@ -1,9 +1,8 @@
 // The socket calls of platform/WinSock.h over the system's (SystemSockets.h).
-// What the system answers is copied here into storage of our own, so no
-// caller ever reads a buffer the system keeps per thread. The calls that can
-// wait for the resolver run as blocking calls (BlockingCall.h): on a worker
-// thread, whose copy of the answer is the one handed out, while the windows
-// stay alive.
+// The calls that can wait for the resolver run as blocking calls
+// (BlockingCall.h): on a kept worker thread while the windows stay alive.
+// No caller ever reads a buffer the system keeps for a thread that may end
+// before the next lookup (see THostEntry).
 #include "platform/WinSock.h"
 
 #include "platform/core/BlockingCall.h"
@@ -12,9 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
-#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -26,29 +23,51 @@ int Failed(int Error) {
   return SOCKET_ERROR;
 }
 
-// The one host entry the lookups hand out, and everything it points into.
+// The one host entry the lookups hand out. One made on the kept worker
+// points into what the system keeps for that thread, which lasts until the
+// worker's next lookup: nothing is copied. One made on any other thread, whose
+// storage may go with it, is copied into storage of its own, reused.
 class THostEntry {
 public:
-  hostent* Keep(SystemSockets::THost Host) {
+  hostent* Keep(const SystemSockets::THostView& Host, bool OnKeptWorker) {
     const std::lock_guard lock(FMutex);
-    FHost = std::move(Host);
-    FAliases.clear();
-    for (std::string& alias : FHost.Aliases) FAliases.push_back(alias.data());
-    FAliases.push_back(nullptr);
-    FAddresses.clear();
-    for (std::string& address : FHost.Addresses) FAddresses.push_back(address.data());
-    FAddresses.push_back(nullptr);
-    FEntry.h_name = FHost.Name.data();
-    FEntry.h_aliases = FAliases.data();
-    FEntry.h_addrtype = static_cast<short>(FHost.AddressType);
-    FEntry.h_length = static_cast<short>(FHost.AddressLength);
-    FEntry.h_addr_list = FAddresses.data();
+    if (OnKeptWorker) {
+      Point(Host.Name, Host.Aliases, Host.Addresses, Host);
+      return &FEntry;
+    }
+    FName = Host.Name ? Host.Name : "";
+    CopyList(Host.Aliases, FAliasTexts, FAliases, [](const char* alias) { return std::string(alias); });
+    const auto addressLength = static_cast<std::size_t>(Host.AddressLength);
+    CopyList(Host.Addresses, FAddressTexts, FAddresses,
+             [&](const char* address) { return std::string(address, addressLength); });
+    Point(FName.data(), FAliases.data(), FAddresses.data(), Host);
     return &FEntry;
   }
 
 private:
+  void Point(char* Name, char** Aliases, char** Addresses, const SystemSockets::THostView& Host) {
+    FEntry.h_name = Name;
+    FEntry.h_aliases = Aliases;
+    FEntry.h_addrtype = static_cast<short>(Host.AddressType);
+    FEntry.h_length = static_cast<short>(Host.AddressLength);
+    FEntry.h_addr_list = Addresses;
+  }
+
+  template <class TText>
+  static void CopyList(char** List, std::vector<std::string>& Texts, std::vector<char*>& Pointers, TText Text) {
+    std::size_t count = 0;
+    for (char** item = List; item && *item; ++item) ++count;
+    Texts.resize(count);
+    for (std::size_t i = 0; i < count; ++i) Texts[i] = Text(List[i]);
+    Pointers.clear();
+    for (std::string& text : Texts) Pointers.push_back(text.data());
+    Pointers.push_back(nullptr);
+  }
+
   std::mutex FMutex;
-  SystemSockets::THost FHost;
+  std::string FName;
+  std::vector<std::string> FAliasTexts;
+  std::vector<std::string> FAddressTexts;
   std::vector<char*> FAliases;
   std::vector<char*> FAddresses;
   hostent FEntry{};
@@ -56,12 +75,12 @@ private:
 
 THostEntry HostEntry;
 
-hostent* Kept(std::optional<SystemSockets::THost> Host, int Error) {
-  if (!Host) {
+hostent* Kept(bool Found, const SystemSockets::THostView& Host, int Error, bool OnKeptWorker) {
+  if (!Found) {
     LastError = Error;
     return nullptr;
   }
-  return HostEntry.Keep(std::move(*Host));
+  return HostEntry.Keep(Host, OnKeptWorker);
 }
 
 void CopyText(char* Target, std::size_t Room, const std::string& Text) {
@@ -101,9 +120,10 @@ int gethostname(char* Name, int Length) {
 
 hostent* gethostbyname(const char* Name) {
   int error = 0;
-  std::optional<SystemSockets::THost> host;
-  RunBlockingCall([&] { host = SystemSockets::ByName(Name, error); });
-  return Kept(std::move(host), error);
+  SystemSockets::THostView host;
+  bool found = false;
+  const bool onKeptWorker = RunBlockingCall([&] { found = SystemSockets::ByName(Name, host, error); });
+  return Kept(found, host, error, onKeptWorker);
 }
 
 hostent* gethostbyaddr(const char* Address, int Length, int Type) {
@@ -112,9 +132,11 @@ hostent* gethostbyaddr(const char* Address, int Length, int Type) {
     return nullptr;
   }
   int error = 0;
-  std::optional<SystemSockets::THost> host;
-  RunBlockingCall([&] { host = SystemSockets::ByAddress(Address, Length, Type, error); });
-  return Kept(std::move(host), error);
+  SystemSockets::THostView host;
+  bool found = false;
+  const bool onKeptWorker =
+      RunBlockingCall([&] { found = SystemSockets::ByAddress(Address, Length, Type, host, error); });
+  return Kept(found, host, error, onKeptWorker);
 }
 
 char* inet_ntoa(in_addr Address) {

@@ -37,12 +37,13 @@ int ResolverError(int Error) {
   }
 }
 
-std::optional<THost> Copied(const hostent* Host, int& Error) {
+bool Viewed(const hostent* Host, THostView& View, int& Error) {
   if (!Host) {
     Error = ResolverError(h_errno);
-    return std::nullopt;
+    return false;
   }
-  return CopyOf(*Host);
+  View = ViewOf(*Host);
+  return true;
 }
 
 }  // namespace
@@ -79,16 +80,16 @@ int HostName(char* Name, int Length, int& Error) {
   return -1;
 }
 
-std::optional<THost> ByName(const char* Name, int& Error) {
-  return Copied(::gethostbyname(Name), Error);
+bool ByName(const char* Name, THostView& Host, int& Error) {
+  return Viewed(::gethostbyname(Name), Host, Error);
 }
 
-std::optional<THost> ByAddress(const char* Address, int Length, int Type, int& Error) {
+bool ByAddress(const char* Address, int Length, int Type, THostView& Host, int& Error) {
   if (Length < 0) {
     Error = WsaEFault;
-    return std::nullopt;
+    return false;
   }
-  return Copied(::gethostbyaddr(Address, static_cast<socklen_t>(Length), Type), Error);
+  return Viewed(::gethostbyaddr(Address, static_cast<socklen_t>(Length), Type), Host, Error);
 }
 
 std::optional<std::string> AddressText(std::uint32_t Address) {

@@ -1,6 +1,7 @@
 // The socket calls of platform/WinSock.h on Windows: the system's own
 // Windows Sockets (wsock32). Its host entries and texts live in buffers the
-// system keeps per thread; they are copied out before the call returns.
+// system keeps per thread: the entries are handed on as views (the core
+// copies those of a thread that may end), the texts copied out.
 #include "platform/core/SystemSockets.h"
 
 #include <windows.h>
@@ -10,12 +11,13 @@ namespace SystemSockets {
 
 namespace {
 
-std::optional<THost> Copied(const hostent* Host, int& Error) {
+bool Viewed(const hostent* Host, THostView& View, int& Error) {
   if (!Host) {
     Error = WSAGetLastError();
-    return std::nullopt;
+    return false;
   }
-  return CopyOf(*Host);
+  View = ViewOf(*Host);
+  return true;
 }
 
 }  // namespace
@@ -45,12 +47,12 @@ int HostName(char* Name, int Length, int& Error) {
   return -1;
 }
 
-std::optional<THost> ByName(const char* Name, int& Error) {
-  return Copied(::gethostbyname(Name), Error);
+bool ByName(const char* Name, THostView& Host, int& Error) {
+  return Viewed(::gethostbyname(Name), Host, Error);
 }
 
-std::optional<THost> ByAddress(const char* Address, int Length, int Type, int& Error) {
-  return Copied(::gethostbyaddr(Address, Length, Type), Error);
+bool ByAddress(const char* Address, int Length, int Type, THostView& Host, int& Error) {
+  return Viewed(::gethostbyaddr(Address, Length, Type), Host, Error);
 }
 
 std::optional<std::string> AddressText(std::uint32_t Address) {

@@ -1146,6 +1146,52 @@ TEST_F(CoreRules, TheBusyCursorWakesTheWorkerAndRunsNothingItself) {
   }
 }
 
+// Many calls in a row, each finding the worker looking or asleep and the
+// window's thread looking, asleep or in the loop's wait at its end: each runs
+// once, on the worker, and none waits for ever (a lost wake-up would hang here).
+TEST_F(CoreRules, ManyCallsEachRunOnceWhetherTheWorkerOrTheWaitSleeps) {
+  const std::thread::id windowThread = std::this_thread::get_id();
+  struct TCase {
+    const char* Case;
+    int Calls;
+    // Before each call, with the cursor up or not; and the call's own length.
+    std::chrono::microseconds Pause;
+    bool Cursor;
+    std::chrono::microseconds Takes;
+  };
+  using std::chrono::microseconds;
+  const TCase cases[] = {
+      {"back_to_back", 2000, microseconds(0), false, microseconds(0)},
+      {"back_to_back_each_announced", 2000, microseconds(0), true, microseconds(0)},
+      {"each_after_the_worker_slept", 100, microseconds(300), false, microseconds(0)},
+      {"each_announced_after_the_worker_slept", 100, microseconds(300), true, microseconds(0)},
+      {"each_outlasting_the_look_the_wait_sleeps", 100, microseconds(0), false, microseconds(150)},
+      {"each_outlasting_the_quiet_wait", 20, microseconds(300), true, microseconds(1500)},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Case);
+    std::atomic<int> runs{0};
+    std::atomic<bool> onTheWindowThread{false};
+    int ended = 0;
+    for (int i = 0; i < row.Calls; ++i) {
+      if (row.Pause.count() > 0) std::this_thread::sleep_for(row.Pause);
+      if (row.Cursor) Screen->SetCursor(crHourGlass);
+      bool done = false;
+      RunBlockingCall([&] {
+        ++runs;
+        if (std::this_thread::get_id() == windowThread) onTheWindowThread = true;
+        if (row.Takes.count() > 0) std::this_thread::sleep_for(row.Takes);
+        done = true;
+      });
+      if (done) ++ended;
+      if (row.Cursor) Screen->SetCursor(crDefault);
+    }
+    EXPECT_EQ(ended, row.Calls) << "a wait returned before its call's end";
+    EXPECT_EQ(runs.load(), row.Calls);
+    EXPECT_FALSE(onTheWindowThread.load());
+  }
+}
+
 // What a screen reader is told, read back from the system's accessibility
 // interface: a field is named by the layout, never by what is typed into it.
 TEST_F(CoreRules, ScreenReadersHearTheLayoutsNamesAndTheFormsRole) {
