@@ -103,6 +103,11 @@ kwin_script() {
     org.kde.kwin.Scripting.unloadScript "string:$name" >/dev/null || true
   sed -n "s/.*$tag \(.*\)\$/\1/p" "$workdir/kwin.log" | grep -vx end || true
 }
+# Runs the KWin script $1 on the help's window, as w, as KWin's own commands do.
+on_help() {
+  kwin_script 'var all = workspace.clientList();
+for (var i = 0; i < all.length; ++i) if (all[i].caption == "'"$help_caption"'") { var w = all[i]; '"$1"' }'
+}
 readonly fields='caption minimizable maximizable closeable resizeable modal transient transientFor minimized active size system'
 # The program's windows as KWin has them, one a line, the fields above
 # split by '|'; system: x11 for an X window, else wayland.
@@ -183,8 +188,7 @@ session() {
   [ "$system" = wayland ] || help_hints_as_asked
 
   # KWin's maximise, as its own command asks it.
-  kwin_script 'var all = workspace.clientList();
-for (var i = 0; i < all.length; ++i) if (all[i].caption == "'"$help_caption"'") all[i].setMaximize(true, true);' >/dev/null
+  on_help 'w.setMaximize(true, true);' >/dev/null
   window_is "$help_caption" size "$size" || fail "KWin's maximise changed the help: $listing"
   window_is "$help_caption" active true || fail "KWin's maximise left the help inactive: $listing"
   keys Escape
@@ -195,8 +199,7 @@ for (var i = 0; i < all.length; ++i) if (all[i].caption == "'"$help_caption"'") 
   # KWin's minimise, as its own command does it.
   keys F1
   wait_window "F1 again: the help, active" "$help_caption" active true
-  got=$(kwin_script 'var all = workspace.clientList();
-for (var i = 0; i < all.length; ++i) if (all[i].caption == "'"$help_caption"'") { all[i].minimized = true; print(tag + " " + all[i].minimized); }')
+  got=$(on_help 'w.minimized = true; print(tag + " " + w.minimized);')
   [ "$got" = true ] || fail "KWin did not minimise the help: $got"
   if [ "$mode" = wayland ]; then
     wait_window "the help minimised: the lookup window, active" "$main_caption" active true
