@@ -54,7 +54,7 @@ LC_ALL=C awk -v names="$names" '
     print ""
     print "#include <config.h>"
     print ""
-    print "/* Specification.  */"
+    print "/* What this file defines.  */"
     print "#include \"unictype.h\""
     print ""
     for (i = 1; i <= count; i++) {
