@@ -108,6 +108,13 @@ on_help() {
   kwin_script 'var all = workspace.clientList();
 for (var i = 0; i < all.length; ++i) if (all[i].caption == "'"$help_caption"'") { var w = all[i]; '"$1"' }'
 }
+# Esc closes the help ($1 names it) and the lookup window is active again.
+esc_closes_help() {
+  keys Escape
+  wait_for 10 "the help to close" window_gone "$help_caption" || fail "Esc did not close $1: $listing"
+  alive "the Esc that closed $1"
+  wait_window "the lookup window, active after $1" "$main_caption" active true
+}
 readonly fields='caption minimizable maximizable closeable resizeable modal transient transientFor minimized active size system'
 # The program's windows as KWin has them, one a line, the fields above
 # split by '|'; system: x11 for an X window, else wayland.
@@ -191,10 +198,7 @@ session() {
   on_help 'w.setMaximize(true, true);' >/dev/null
   window_is "$help_caption" size "$size" || fail "KWin's maximise changed the help: $listing"
   window_is "$help_caption" active true || fail "KWin's maximise left the help inactive: $listing"
-  keys Escape
-  wait_for 10 "the help to close" window_gone "$help_caption" || fail "Esc did not close the help: $listing"
-  alive "the Esc that closed the help"
-  wait_window "the lookup window, active after the help" "$main_caption" active true
+  esc_closes_help "the help"
 
   # KWin's minimise, as its own command does it.
   keys F1
@@ -210,10 +214,7 @@ session() {
     # KWin minimises the owner with its modal dialog: it comes back too.
     window_is "$main_caption" minimized false || fail "the lookup window stays minimised: $listing"
   fi
-  keys Escape
-  wait_for 10 "the help to close" window_gone "$help_caption" || fail "after the minimise, Esc did not close the help: $listing"
-  alive "the Esc that closed the minimised help"
-  wait_window "the lookup window, active after the minimised help" "$main_caption" active true
+  esc_closes_help "the minimised help"
   keys Escape
   wait_for 10 "the program to end" process_gone "$app_pid" || fail "the second Esc did not end the program"
   local status=0
